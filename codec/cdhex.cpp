@@ -1,0 +1,215 @@
+#include "cdhex.hpp"
+
+#include "common/textfile.hpp"
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace codec {
+
+puiss2_block puiss2;
+ninout_block ninout;
+lerr_block lerr;
+
+namespace {
+
+void fill_powers()
+{
+    auto& app2 = puiss2.app2;
+    auto& apm2 = puiss2.apm2;
+    app2(1) = 1.0f;
+    apm2(1) = 0.5f;
+    for (int k = 2; k <= 126; ++k) {
+        app2(k) = 2.0f * app2(k - 1);
+        apm2(k) = (1.0f / app2(k)) / 2.0f;
+    }
+    app2(127) = app2(128) = 0.0f;
+    apm2(127) = apm2(128) = 0.0f;
+}
+
+int digit_value(char c)
+{
+    int code = static_cast<unsigned char>(c);
+    return code <= '9' ? code - 48 : code - 55;
+}
+
+constexpr int line_width = 72;
+
+} // namespace
+
+void hinin(std::istream& ndisq)
+{
+    ninout.nin = &ndisq;
+    fill_powers();
+}
+
+void hinout(std::ostream& ndisq)
+{
+    ninout.nout = &ndisq;
+    fill_powers();
+}
+
+void relhex(char* ch, int nc, int ia)
+{
+    for (int pos = nc; pos >= 1; --pos) {
+        int dig = ia % 16;
+        ch[pos - 1] = static_cast<char>(dig <= 9 ? '0' + dig : 'A' + dig - 10);
+        ia /= 16;
+    }
+}
+
+void encode_real(float a, char* ch8)
+{
+    const auto& app2 = puiss2.app2;
+    const auto& apm2 = puiss2.apm2;
+    int ir = 0;
+    int iexp = 0;
+    if (a != 0.0f) {
+        int k = 1;
+        float a24 = 0.0f;
+        if (a >= 0.5f) {
+            while (k <= 128 && !(app2(k) > a)) ++k;
+            iexp = k - 1;
+            a24 = a / app2(k);
+        } else if (a > 0.0f) {
+            while (k <= 128 && !(a >= apm2(k) / 2.0f)) ++k;
+            iexp = 256 - k;
+            a24 = a / apm2(k);
+        } else if (a < -0.5f) {
+            while (k <= 128 && !(a >= -app2(k))) ++k;
+            iexp = k - 1;
+            a24 = a / app2(k);
+        } else {
+            while (k <= 128 && !(-apm2(k) / 2.0f > a)) ++k;
+            iexp = 256 - k;
+            a24 = a / apm2(k);
+        }
+        // The caller keeps values inside the format's range; a value outside
+        // it (k ran past the table) would divide by a zero entry.
+        ir = static_cast<int>(app2(24) * a24);
+        if (a < 0.0f) ir += i2p24;
+    }
+    relhex(ch8, 6, ir);
+    relhex(ch8 + 6, 2, iexp);
+}
+
+void encode_int(int ia, char* ch5)
+{
+    if (ia < 0) ia += i2p20;
+    relhex(ch5, 5, ia);
+}
+
+void hexrel(const char* ch, float& a)
+{
+    const auto& app2 = puiss2.app2;
+    const auto& apm2 = puiss2.apm2;
+    std::int64_t i24 = 0;
+    for (int k = 0; k < 6; ++k) i24 = i24 * 16 + digit_value(ch[k]);
+    if (i24 >= i2p23) i24 -= i2p24;
+    float a24 = static_cast<float>(i24) / app2(24);
+    int iexp = digit_value(ch[6]) * 16 + digit_value(ch[7]);
+    // A field of other characters than hex digits decodes to a meaningless
+    // number; an exponent outside the tables gives a factor of 0.
+    float factor = 0.0f;
+    if (iexp <= 127) {
+        if (iexp + 1 >= 1) factor = app2(iexp + 1);
+    } else if (256 - iexp >= 1) {
+        factor = apm2(256 - iexp);
+    }
+    a = a24 * factor;
+}
+
+void hexint(const char* ch, int& ia)
+{
+    int v = 0;
+    for (int k = 0; k < 5; ++k) v = v * 16 + digit_value(ch[k]);
+    if (v >= i2p19) v -= i2p20;
+    ia = v;
+}
+
+void afhrt(const float* tab, int n)
+{
+    char ligne[line_width];
+    for (int i = 1; i <= n; ++i) {
+        int iplac = 8 * ((i - 1) % 9) + 1;
+        if (iplac == 1) std::fill(ligne, ligne + line_width, ' ');
+        encode_real(tab[i - 1], ligne + iplac - 1);
+        if (iplac == 65 || i == n) common::put_line(*ninout.nout, std::string_view(ligne, line_width));
+    }
+}
+
+void afhr1(float v1) { afhrt(&v1, 1); }
+void afhr2(float v1, float v2) { const float t[] = {v1, v2}; afhrt(t, 2); }
+void afhr3(float v1, float v2, float v3) { const float t[] = {v1, v2, v3}; afhrt(t, 3); }
+void afhr4(float v1, float v2, float v3, float v4) { const float t[] = {v1, v2, v3, v4}; afhrt(t, 4); }
+void afhr5(float v1, float v2, float v3, float v4, float v5)
+{
+    const float t[] = {v1, v2, v3, v4, v5};
+    afhrt(t, 5);
+}
+
+void afhit(const int* itab, int n)
+{
+    char ligne[line_width];
+    for (int i = 1; i <= n; ++i) {
+        int iplac = 5 * ((i - 1) % 14) + 1;
+        if (iplac == 1) std::fill(ligne, ligne + line_width, ' ');
+        encode_int(itab[i - 1], ligne + iplac - 1);
+        if (iplac == 66 || i == n) common::put_line(*ninout.nout, std::string_view(ligne, line_width));
+    }
+}
+
+void afhi1(int k1) { afhit(&k1, 1); }
+void afhi2(int k1, int k2) { const int t[] = {k1, k2}; afhit(t, 2); }
+void afhi3(int k1, int k2, int k3) { const int t[] = {k1, k2, k3}; afhit(t, 3); }
+void afhi4(int k1, int k2, int k3, int k4) { const int t[] = {k1, k2, k3, k4}; afhit(t, 4); }
+void afhi5(int k1, int k2, int k3, int k4, int k5) { const int t[] = {k1, k2, k3, k4, k5}; afhit(t, 5); }
+void afhi6(int k1, int k2, int k3, int k4, int k5, int k6)
+{
+    const int t[] = {k1, k2, k3, k4, k5, k6};
+    afhit(t, 6);
+}
+
+namespace {
+
+// Reads the next line as 72 columns (blank-padded, longer lines cut); sets
+// the flags and returns false when the read fails or meets the end.
+bool read_ligne(std::string& ligne)
+{
+    std::istream& in = *ninout.nin;
+    if (!common::get_line(in, ligne)) {
+        if (in.bad()) lerr.ierr = 1;
+        else lerr.iend = 1;
+        return false;
+    }
+    ligne.resize(line_width, ' ');
+    return true;
+}
+
+template <class T, class Decode>
+void read_group(T* tab, int n, int width, int per_line, Decode decode)
+{
+    lerr.ierr = 0;
+    lerr.iend = 0;
+    if (n <= 0) return;
+    std::string ligne;
+    if (!read_ligne(ligne)) return;
+    const int last = width * (per_line - 1) + 1;
+    for (int i = 1; i <= n; ++i) {
+        int iplac = width * ((i - 1) % per_line) + 1;
+        decode(ligne.data() + iplac - 1, tab[i - 1]);
+        if (iplac == last && i < n && !read_ligne(ligne)) return;
+    }
+}
+
+} // namespace
+
+void lechr(float* tab, int n) { read_group(tab, n, 8, 9, hexrel); }
+void lechi(int* itab, int n) { read_group(itab, n, 5, 14, hexint); }
+
+int ilerr() { return lerr.ierr; }
+int ilend() { return lerr.iend; }
+
+} // namespace codec

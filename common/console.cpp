@@ -1,0 +1,98 @@
+#include "console.hpp"
+
+#include "numfmt.hpp"
+
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+
+namespace common {
+
+Console& console()
+{
+    static Console c{&std::cin, &std::cout};
+    return c;
+}
+
+void prompt(std::string_view text)
+{
+    *console().out << text;
+    console().out->flush();
+}
+
+void say(std::string_view text)
+{
+    *console().out << text << '\n';
+}
+
+void blank_lines(int n)
+{
+    for (int k = 0; k < n; ++k) *console().out << '\n';
+}
+
+void bell()
+{
+    *console().out << '\a';
+    console().out->flush();
+}
+
+std::string read_line()
+{
+    console().out->flush();
+    std::string line;
+    if (!std::getline(*console().in, line)) end_of_input();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+char read_letter()
+{
+    std::string line = read_line();
+    if (line.empty()) return ' ';
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+}
+
+float ask_real(std::string_view text)
+{
+    for (;;) {
+        prompt(text);
+        float v;
+        if (read_free(read_line(), v)) return v;
+    }
+}
+
+double ask_double(std::string_view text)
+{
+    for (;;) {
+        prompt(text);
+        double v;
+        if (read_free(read_line(), v)) return v;
+    }
+}
+
+int ask_int(std::string_view text)
+{
+    for (;;) {
+        prompt(text);
+        int v;
+        if (read_free(read_line(), v)) return v;
+    }
+}
+
+void stop(int status)
+{
+    console().out->flush();
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(status);
+}
+
+void end_of_input()
+{
+    *console().out << '\n';
+    console().out->flush();
+    std::cerr << " End of input: the run is abandoned.\n";
+    stop(eof_status);
+}
+
+} // namespace common

@@ -1,0 +1,346 @@
+#include "problem.hpp"
+
+#include "codec/cdhex.hpp"
+#include "common/numfmt.hpp"
+#include "common/textfile.hpp"
+
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+namespace files {
+
+using common::fmt_i;
+
+std::string name_buffer(std::string_view typed)
+{
+    std::string b(typed.substr(0, name_length));
+    b.resize(name_length, ' ');
+    return b;
+}
+
+std::string elf_name(std::string_view name20)
+{
+    std::string b = name_buffer(name20);
+    int last = 0;
+    for (int k = 16; k >= 1; --k)
+        if (b[static_cast<std::size_t>(k - 1)] != ' ') {
+            last = k;
+            break;
+        }
+    if (last > 0) b.replace(static_cast<std::size_t>(last), 4, ".elf");
+    return common::trimmed_right(b);
+}
+
+bool read_memo(std::string& name20, const std::string& dir)
+{
+    std::ifstream f(dir + "/" + memo_file, std::ios::binary);
+    if (!f) return false;
+    std::string line;
+    common::get_line(f, line);
+    name20 = name_buffer(line);
+    return true;
+}
+
+bool write_memo(std::string_view name20, const std::string& dir)
+{
+    std::ofstream f(dir + "/" + memo_file, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    common::put_line(f, name_buffer(name20));
+    return static_cast<bool>(f.flush());
+}
+
+void write_header(std::ostream& os, int code, int count, int index)
+{
+    common::put_line(os, "*" + fmt_i(code, 4) + fmt_i(count, 5) + fmt_i(index, 5));
+}
+
+ScanResult next_block(std::istream& is, std::string_view fname, BlockHeader& h, ScanMode mode)
+{
+    std::string line;
+    for (;;) {
+        const std::streampos at = is.tellg();
+        if (!common::get_line(is, line)) return ScanResult::end;
+        if (line.empty() || line[0] != '*') continue;
+        if (!common::read_field_int(common::field(line, 2, 4), h.code) ||
+            !common::read_field_int(common::field(line, 6, 5), h.count) ||
+            !common::read_field_int(common::field(line, 11, 5), h.index))
+            common::file_fault(fname, "unreadable block header \"" + common::trimmed_right(line) + "\"");
+        if (mode == ScanMode::problem_only && h.code >= 260) {
+            is.clear();
+            is.seekg(at);
+            return ScanResult::results;
+        }
+        if (mode == ScanMode::through_results && h.code == 999) return ScanResult::end;
+        return ScanResult::block;
+    }
+}
+
+namespace {
+
+[[noreturn]] void group_fault(std::string_view fname, int code)
+{
+    std::string what = codec::ilerr() ? "read error" : "ends";
+    common::file_fault(fname, what + " inside block " + std::to_string(code) + " (the file is truncated or damaged)");
+}
+
+} // namespace
+
+void read_reals(float* tab, int n, std::string_view fname, int code)
+{
+    codec::lechr(tab, n);
+    if (codec::ilerr() || codec::ilend()) group_fault(fname, code);
+}
+
+void read_ints(int* itab, int n, std::string_view fname, int code)
+{
+    codec::lechi(itab, n);
+    if (codec::ilerr() || codec::ilend()) group_fault(fname, code);
+}
+
+void write_problem(std::ostream& os, const ProblemData& p)
+{
+    using namespace codec;
+    hinout(os);
+    write_header(os, 10, 8, 1);
+    afhi6(p.nreg(), p.nfron(), p.nfronac, p.nonper, p.is, p.krep);
+    afhr2(p.dpad, p.fatul);
+
+    for (int i = 1; i <= p.nreg(); ++i) {
+        const Region& r = p.regions[static_cast<std::size_t>(i - 1)];
+        const int npont = static_cast<int>(r.x.size());
+        const std::vector<int> zeros(static_cast<std::size_t>(npont), 0);
+        write_header(os, 30, npont, i);
+        afhi2(r.mat, npont);
+        afhr2(r.corr, r.corf);
+        afhrt(r.x.data(), npont);
+        afhrt(r.y.data(), npont);
+        afhit(zeros.data(), npont);
+        afhit(zeros.data(), npont);
+        afhrt(r.x.data(), npont);
+    }
+
+    for (int i = 1; i <= p.nfron(); ++i) {
+        const BoundaryLine& l = p.lines[static_cast<std::size_t>(i - 1)];
+        write_header(os, 50 + l.icdterm, l.icdterm == 1 ? 7 : 6, i);
+        afhi1(0);
+        afhr5(l.vi, 0.0f, 0.0f, 0.0f, 0.0f);
+        if (l.icdterm == 1) afhr1(l.hh);
+    }
+
+    write_header(os, 200, 4, 1);
+    afhi3(p.nno, p.nel, p.irep());
+    write_header(os, 210, 1, 1);
+    afhi1(p.nfron());
+
+    write_header(os, 220, p.nel, 1);
+    std::vector<int> col(static_cast<std::size_t>(p.nel));
+    for (int j = 1; j <= 5; ++j) {
+        for (int e = 1; e <= p.nel; ++e) col[static_cast<std::size_t>(e - 1)] = p.ktri(e, j);
+        afhit(col.data(), p.nel);
+    }
+    afhrt(p.cotri.data(), p.nel);
+    afhrt(p.cotrf.data(), p.nel);
+
+    write_header(os, 230, p.nno, 0);
+    afhrt(p.x.data(), p.nno);
+    afhrt(p.y.data(), p.nno);
+
+    for (int i = 1; i <= p.nfron(); ++i) {
+        const BoundaryLine& l = p.lines[static_cast<std::size_t>(i - 1)];
+        write_header(os, 240, static_cast<int>(l.nodes.size()), i);
+        afhr1(l.vi);
+        afhit(l.nodes.data(), static_cast<int>(l.nodes.size()));
+    }
+    for (int i = 1; i <= p.irep(); ++i) {
+        write_header(os, 250, 2, i);
+        afhi2(p.pairs(i, 1), p.pairs(i, 2));
+    }
+    write_header(os, 999, 0, 0);
+}
+
+namespace {
+
+// Largest count the codec's integers can carry; a header beyond it is damage.
+constexpr int max_count = 524287;
+
+void check_count(std::string_view fname, const BlockHeader& h, int lo = 0)
+{
+    if (h.count < lo || h.count > max_count)
+        common::file_fault(fname, "block " + std::to_string(h.code) + " has an impossible count " +
+                                      std::to_string(h.count));
+}
+
+BoundaryLine& line_of(ProblemData& p, std::string_view fname, const BlockHeader& h)
+{
+    if (h.index < 1 || h.index > max_count)
+        common::file_fault(fname, "block " + std::to_string(h.code) + " names boundary line " +
+                                      std::to_string(h.index));
+    if (static_cast<int>(p.lines.size()) < h.index) p.lines.resize(static_cast<std::size_t>(h.index));
+    return p.lines[static_cast<std::size_t>(h.index - 1)];
+}
+
+} // namespace
+
+void read_problem(std::istream& is, std::string_view fname, ProblemData& p)
+{
+    p = ProblemData{};
+    codec::hinin(is);
+    bool seen10 = false, seen200 = false, seen220 = false, seen230 = false;
+    int nreg = 0, nfron = 0, irep = 0;
+    BlockHeader h;
+    while (next_block(is, fname, h, ScanMode::problem_only) == ScanResult::block) {
+        switch (h.code) {
+        case 10: {
+            int iv[6];
+            float rv[2];
+            read_ints(iv, 6, fname, 10);
+            read_reals(rv, 2, fname, 10);
+            nreg = iv[0];
+            nfron = iv[1];
+            p.nfronac = iv[2];
+            p.nonper = iv[3];
+            p.is = iv[4];
+            p.krep = iv[5];
+            p.dpad = rv[0];
+            p.fatul = rv[1];
+            if (nreg < 0 || nreg > max_count || nfron < 0 || nfron > max_count)
+                common::file_fault(fname, "block 10 holds impossible region or line counts");
+            p.regions.resize(static_cast<std::size_t>(nreg));
+            p.lines.resize(static_cast<std::size_t>(nfron));
+            seen10 = true;
+            break;
+        }
+        case 30: {
+            check_count(fname, h);
+            if (h.index < 1 || h.index > nreg)
+                common::file_fault(fname, "block 30 names region " + std::to_string(h.index) + " of " +
+                                              std::to_string(nreg));
+            Region& r = p.regions[static_cast<std::size_t>(h.index - 1)];
+            int iv[2];
+            float rv[2];
+            read_ints(iv, 2, fname, 30);
+            read_reals(rv, 2, fname, 30);
+            r.mat = iv[0];
+            r.corr = rv[0];
+            r.corf = rv[1];
+            const int npont = h.count;
+            r.x.assign(static_cast<std::size_t>(npont), 0.0f);
+            r.y.assign(static_cast<std::size_t>(npont), 0.0f);
+            std::vector<int> zeros(static_cast<std::size_t>(npont));
+            std::vector<float> again(static_cast<std::size_t>(npont));
+            read_reals(r.x.data(), npont, fname, 30);
+            read_reals(r.y.data(), npont, fname, 30);
+            read_ints(zeros.data(), npont, fname, 30);
+            read_ints(zeros.data(), npont, fname, 30);
+            read_reals(again.data(), npont, fname, 30);
+            break;
+        }
+        case 50:
+        case 51:
+        case 52: {
+            BoundaryLine& l = line_of(p, fname, h);
+            l.icdterm = h.code - 50;
+            int zero;
+            float rv[5];
+            read_ints(&zero, 1, fname, h.code);
+            read_reals(rv, 5, fname, h.code);
+            l.vi = rv[0];
+            l.hh = 0.0f;
+            if (h.code == 51) read_reals(&l.hh, 1, fname, 51);
+            break;
+        }
+        case 200: {
+            int iv[3];
+            read_ints(iv, 3, fname, 200);
+            p.nno = iv[0];
+            p.nel = iv[1];
+            irep = iv[2];
+            if (p.nno < 0 || p.nno > max_count || p.nel < 0 || p.nel > max_count || irep < 0 || irep > max_count)
+                common::file_fault(fname, "block 200 holds impossible node, element or pair counts");
+            p.pairs.resize(irep, 2);
+            seen200 = true;
+            break;
+        }
+        case 210: {
+            int n;
+            read_ints(&n, 1, fname, 210);
+            break;
+        }
+        case 220: {
+            if (!seen200) common::file_fault(fname, "block 220 comes before block 200");
+            p.ktri.resize(p.nel, 5);
+            std::vector<int> col(static_cast<std::size_t>(p.nel));
+            for (int j = 1; j <= 5; ++j) {
+                read_ints(col.data(), p.nel, fname, 220);
+                for (int e = 1; e <= p.nel; ++e) p.ktri(e, j) = col[static_cast<std::size_t>(e - 1)];
+            }
+            p.cotri.resize(p.nel);
+            p.cotrf.resize(p.nel);
+            read_reals(p.cotri.data(), p.nel, fname, 220);
+            read_reals(p.cotrf.data(), p.nel, fname, 220);
+            seen220 = true;
+            break;
+        }
+        case 230: {
+            if (!seen200) common::file_fault(fname, "block 230 comes before block 200");
+            p.x.resize(p.nno);
+            p.y.resize(p.nno);
+            read_reals(p.x.data(), p.nno, fname, 230);
+            read_reals(p.y.data(), p.nno, fname, 230);
+            seen230 = true;
+            break;
+        }
+        case 240: {
+            check_count(fname, h);
+            BoundaryLine& l = line_of(p, fname, h);
+            read_reals(&l.vi, 1, fname, 240);
+            l.nodes.assign(static_cast<std::size_t>(h.count), 0);
+            read_ints(l.nodes.data(), h.count, fname, 240);
+            break;
+        }
+        case 250: {
+            if (h.index < 1 || h.index > irep)
+                common::file_fault(fname, "block 250 names pair " + std::to_string(h.index) + " of " +
+                                              std::to_string(irep));
+            read_ints(p.pairs.row(h.index), 2, fname, 250);
+            break;
+        }
+        default:
+            break;  // a block this reader does not use
+        }
+    }
+    if (!seen10) common::file_fault(fname, "holds no block 10 (problem description)");
+    if (!seen200) common::file_fault(fname, "holds no block 200 (node and element counts)");
+    if (!seen220) common::file_fault(fname, "holds no block 220 (elements)");
+    if (!seen230) common::file_fault(fname, "holds no block 230 (node coordinates)");
+    std::string bad = check_problem(p);
+    if (!bad.empty()) common::file_fault(fname, bad);
+}
+
+std::string check_problem(const ProblemData& p)
+{
+    auto node_ok = [&](int n) { return n >= 1 && n <= p.nno; };
+    for (int e = 1; e <= p.nel; ++e) {
+        for (int j = 1; j <= 3; ++j)
+            if (!node_ok(p.ktri(e, j)))
+                return "element " + std::to_string(e) + " refers to node " + std::to_string(p.ktri(e, j)) +
+                       " of " + std::to_string(p.nno);
+        if (p.ktri(e, 4) != 0 && !node_ok(p.ktri(e, 4)))
+            return "element " + std::to_string(e) + " refers to node " + std::to_string(p.ktri(e, 4)) + " of " +
+                   std::to_string(p.nno);
+        if (p.ktri(e, 5) < 1 || p.ktri(e, 5) > 30)
+            return "element " + std::to_string(e) + " has material " + std::to_string(p.ktri(e, 5)) +
+                   " (materials are 1 to 30)";
+    }
+    for (std::size_t i = 0; i < p.lines.size(); ++i)
+        for (int n : p.lines[i].nodes)
+            if (!node_ok(n))
+                return "boundary line " + std::to_string(i + 1) + " refers to node " + std::to_string(n);
+    for (int i = 1; i <= p.irep(); ++i)
+        if (!node_ok(p.pairs(i, 1)) || !node_ok(p.pairs(i, 2)))
+            return "periodic pair " + std::to_string(i) + " refers to a node that does not exist";
+    return {};
+}
+
+} // namespace files

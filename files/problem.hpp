@@ -1,0 +1,113 @@
+// The problem file: blocks of a header line "*" code count index, each
+// followed by data groups written with the hex codec.  Problem data first
+// (codes below 260), then the solver's results (260 and above), then 999.
+#pragma once
+
+#include "common/table.hpp"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+// ---- file names ----------------------------------------------------------
+
+constexpr int name_length = 20;
+
+// The 20-character name buffer of a typed answer: cut or blank-padded.
+std::string name_buffer(std::string_view typed);
+// The problem file name: ".elf" written into the four positions after the
+// last non-blank among positions 1..16 of the buffer (nothing added when
+// they are all blank); trailing blanks are not part of the file name.
+std::string elf_name(std::string_view name20);
+
+// "memo.dat" holds the last problem name saved, as one 20-character line.
+constexpr const char* memo_file = "memo.dat";
+// Reads the name from the first line of memo.dat; false if it cannot be opened.
+bool read_memo(std::string& name20, const std::string& dir = ".");
+// Rewrites memo.dat with the name.  False if it cannot be written.
+bool write_memo(std::string_view name20, const std::string& dir = ".");
+
+// ---- block headers and scan ---------------------------------------------
+
+struct BlockHeader {
+    int code = 0;
+    int count = 0;
+    int index = 0;
+};
+
+// Writes "*" with the code in 4 columns, the count and the index in 5, CR LF.
+void write_header(std::ostream& os, int code, int count, int index);
+
+// How a reader ends its scan: the solver and the generator stop in front of
+// the first header with code 260 or more (the file position is moved back to
+// the start of that header); the post-processor reads on to code 999.
+enum class ScanMode { problem_only, through_results };
+enum class ScanResult { block, results, end };
+
+// Reads lines until the next header and returns it, skipping data lines no
+// handler consumed.  `results` (problem_only mode): the stream is positioned
+// at the start of the results header.  `end`: end of file, or block 999 in
+// through_results mode.  A header whose fields are not numbers is reported
+// with the file name and ends the program.
+ScanResult next_block(std::istream& is, std::string_view fname, BlockHeader& h, ScanMode mode);
+
+// Reads a group of n reals / integers with the codec and reports a group the
+// file does not hold in full (truncated or unreadable) naming the file and the
+// block, ending the program.
+void read_reals(float* tab, int n, std::string_view fname, int code);
+void read_ints(int* itab, int n, std::string_view fname, int code);
+
+// ---- the problem data as the generator writes it ------------------------
+
+struct Region {
+    int mat = 1;
+    float corr = 0.0f, corf = 0.0f;
+    std::vector<float> x, y;   // outline points
+};
+
+struct BoundaryLine {
+    int icdterm = 0;         // 0 imposed potential, 1 convection, 2 thermal value
+    float vi = 0.0f;         // imposed value (external value for convection)
+    float hh = 0.0f;         // transfer coefficient (convection only)
+    std::vector<int> nodes;  // node numbers in order
+};
+
+struct ProblemData {
+    // block 10
+    int nfronac = 0, nonper = 0, is = 0, krep = 0;
+    float dpad = 0.0f, fatul = 1.0f;
+    // blocks 30
+    std::vector<Region> regions;
+    // blocks 50..52 and 240
+    std::vector<BoundaryLine> lines;
+    // block 200 and 220
+    int nno = 0, nel = 0;
+    common::Mat2<int> ktri;       // nel x 5: corners 1..4 (4th 0 for a triangle), material
+    common::Vec1<float> cotri, cotrf;
+    // block 230 (drawing units, not divided by fatul)
+    common::Vec1<float> x, y;
+    // block 250
+    common::Mat2<int> pairs;      // irep x 2
+
+    int nreg() const { return static_cast<int>(regions.size()); }
+    int nfron() const { return static_cast<int>(lines.size()); }
+    int irep() const { return pairs.rows(); }
+};
+
+// Writes the whole problem data, ending with the block 999 header.
+void write_problem(std::ostream& os, const ProblemData& p);
+// Reads every block of the problem data (coordinates as stored); stops in
+// front of the results.  A file without the blocks 10, 200, 220 and 230, a
+// group cut short, or node, material and count values that cannot belong to
+// a mesh are reported naming the file and end the program.
+void read_problem(std::istream& is, std::string_view fname, ProblemData& p);
+
+// Checks that the numbers of a problem hang together: counts within the file
+// format, element corners and line and pair nodes among the nodes, materials
+// 1..30.  Returns an empty string, or what is wrong.
+std::string check_problem(const ProblemData& p);
+
+} // namespace files
