@@ -36,12 +36,18 @@ void bell()
     console().out->flush();
 }
 
-std::string read_line()
+bool try_read_line(std::string& line)
 {
     console().out->flush();
-    std::string line;
-    if (!std::getline(*console().in, line)) end_of_input();
+    if (!std::getline(*console().in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+std::string read_line()
+{
+    std::string line;
+    if (!try_read_line(line)) end_of_input();
     return line;
 }
 

@@ -35,6 +35,10 @@ void bell();
 // Reads one line (without its line end).  End of input ends the program.
 std::string read_line();
 
+// Reads one line; false at end of input (for a last prompt whose answer
+// does not matter, such as " Type <Enter>" before the program ends).
+bool try_read_line(std::string& line);
+
 // A one-letter answer: the first character of the line in upper case, or ' '
 // for an empty line (the "<Enter>" answer).
 char read_letter();

@@ -182,14 +182,15 @@ BoundaryLine& line_of(ProblemData& p, std::string_view fname, const BlockHeader&
 
 } // namespace
 
-void read_problem(std::istream& is, std::string_view fname, ProblemData& p)
+std::streamoff read_problem(std::istream& is, std::string_view fname, ProblemData& p)
 {
     p = ProblemData{};
     codec::hinin(is);
     bool seen10 = false, seen200 = false, seen220 = false, seen230 = false;
     int nreg = 0, nfron = 0, irep = 0;
     BlockHeader h;
-    while (next_block(is, fname, h, ScanMode::problem_only) == ScanResult::block) {
+    ScanResult scan;
+    while ((scan = next_block(is, fname, h, ScanMode::problem_only)) == ScanResult::block) {
         switch (h.code) {
         case 10: {
             int iv[6];
@@ -316,6 +317,9 @@ void read_problem(std::istream& is, std::string_view fname, ProblemData& p)
     if (!seen230) common::file_fault(fname, "holds no block 230 (node coordinates)");
     std::string bad = check_problem(p);
     if (!bad.empty()) common::file_fault(fname, bad);
+    is.clear();
+    if (scan == ScanResult::end) is.seekg(0, std::ios::end);
+    return static_cast<std::streamoff>(is.tellg());
 }
 
 std::string check_problem(const ProblemData& p)

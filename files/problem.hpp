@@ -5,6 +5,7 @@
 
 #include "common/table.hpp"
 
+#include <ios>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -102,8 +103,10 @@ void write_problem(std::ostream& os, const ProblemData& p);
 // Reads every block of the problem data (coordinates as stored); stops in
 // front of the results.  A file without the blocks 10, 200, 220 and 230, a
 // group cut short, or node, material and count values that cannot belong to
-// a mesh are reported naming the file and end the program.
-void read_problem(std::istream& is, std::string_view fname, ProblemData& p);
+// a mesh are reported naming the file and end the program.  Returns the
+// offset where the problem data end: the start of the first results header
+// (or of the 999 header), or the end of the file when there is none.
+std::streamoff read_problem(std::istream& is, std::string_view fname, ProblemData& p);
 
 // Checks that the numbers of a problem hang together: counts within the file
 // format, element corners and line and pair nodes among the nodes, materials

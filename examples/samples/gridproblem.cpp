@@ -1,0 +1,191 @@
+#include "gridproblem.hpp"
+
+#include <cmath>
+#include <fstream>
+
+namespace samples {
+
+std::vector<float> spaced(float a, float b, int n)
+{
+    std::vector<float> v;
+    for (int k = 0; k <= n; ++k) v.push_back(a + (b - a) * static_cast<float>(k) / static_cast<float>(n));
+    return v;
+}
+
+std::vector<float> stretches(std::initializer_list<std::pair<float, int>> pts, float start)
+{
+    std::vector<float> v{start};
+    float a = start;
+    for (const auto& [b, n] : pts) {
+        for (int k = 1; k <= n; ++k) v.push_back(a + (b - a) * static_cast<float>(k) / static_cast<float>(n));
+        a = b;
+    }
+    return v;
+}
+
+int node_at(const Grid& g, int i, int j) { return j * static_cast<int>(g.xs.size()) + i + 1; }
+
+files::ProblemData mesh(const Grid& g)
+{
+    files::ProblemData p;
+    p.fatul = g.fatul;
+    const int nx = static_cast<int>(g.xs.size()), ny = static_cast<int>(g.ys.size());
+    p.nno = nx * ny;
+    p.x.resize(p.nno);
+    p.y.resize(p.nno);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            p.x(node_at(g, i, j)) = g.xs[static_cast<std::size_t>(i)];
+            p.y(node_at(g, i, j)) = g.ys[static_cast<std::size_t>(j)];
+        }
+    const int ncell = (nx - 1) * (ny - 1);
+    p.nel = g.triangles ? 2 * ncell : ncell;
+    p.ktri.resize(p.nel, 5);
+    p.cotri.resize(p.nel);
+    p.cotrf.resize(p.nel);
+    int e = 0;
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            const float xc = 0.5f * (g.xs[static_cast<std::size_t>(i)] + g.xs[static_cast<std::size_t>(i + 1)]);
+            const float yc = 0.5f * (g.ys[static_cast<std::size_t>(j)] + g.ys[static_cast<std::size_t>(j + 1)]);
+            const int n1 = node_at(g, i, j), n2 = node_at(g, i + 1, j), n3 = node_at(g, i + 1, j + 1),
+                      n4 = node_at(g, i, j + 1);
+            const int mat = g.material(xc, yc);
+            const float src = g.source(xc, yc);
+            auto put = [&](int a, int b, int c, int d) {
+                ++e;
+                p.ktri(e, 1) = a;
+                p.ktri(e, 2) = b;
+                p.ktri(e, 3) = c;
+                p.ktri(e, 4) = d;
+                p.ktri(e, 5) = mat;
+                p.cotri(e) = src;
+            };
+            if (g.triangles) {
+                put(n1, n2, n3, 0);
+                put(n1, n3, n4, 0);
+            } else {
+                put(n1, n2, n3, n4);
+            }
+        }
+    // One region outline: the grid's frame (used for drawing only).
+    files::Region r;
+    r.mat = 1;
+    r.x = {g.xs.front(), g.xs.back(), g.xs.back(), g.xs.front()};
+    r.y = {g.ys.front(), g.ys.front(), g.ys.back(), g.ys.back()};
+    p.regions.push_back(r);
+    const float dx = g.xs.back() - g.xs.front(), dy = g.ys.back() - g.ys.front();
+    p.dpad = std::sqrt(dx * dx + dy * dy) / 20.0f;
+    return p;
+}
+
+void impose(files::ProblemData& p, float value, const std::function<bool(float x, float y)>& on, int icdterm)
+{
+    files::BoundaryLine l;
+    l.icdterm = icdterm;
+    l.vi = value;
+    for (int i = 1; i <= p.nno; ++i)
+        if (on(p.x(i), p.y(i))) l.nodes.push_back(i);
+    p.lines.push_back(l);
+}
+
+bool write(const files::ProblemData& p, const std::string& path)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    files::write_problem(f, p);
+    return static_cast<bool>(f.flush());
+}
+
+namespace {
+
+bool near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
+
+// Parallel plates 100 mm apart, 40 mm wide, at 0 and 100 V, with epoxy
+// (material 15) below mid-height and transformer oil (16) above.
+files::ProblemData capacitor()
+{
+    Grid g;
+    g.fatul = 1000.0f;
+    g.xs = spaced(0.0f, 40.0f, 4);
+    g.ys = stretches({{50.0f, 5}, {100.0f, 5}}, 0.0f);
+    g.material = [](float, float y) { return y < 50.0f ? 15 : 16; };
+    files::ProblemData p = mesh(g);
+    impose(p, 0.0f, [](float, float y) { return near(y, 0.0f); });
+    impose(p, 100.0f, [](float, float y) { return near(y, 100.0f); });
+    return p;
+}
+
+// Axisymmetric solenoid (x along the axis, y the radius, millimetres):
+// winding 20-25 mm in radius, 200 mm long, in a box of air closed at A = 0.
+files::ProblemData solenoid()
+{
+    Grid g;
+    g.fatul = 1000.0f;
+    g.xs = stretches({{100.0f, 20}, {250.0f, 15}}, 0.0f);
+    g.ys = stretches({{20.0f, 8}, {25.0f, 2}, {60.0f, 7}, {150.0f, 6}}, 0.0f);
+    g.material = [](float, float) { return 1; };
+    g.source = [](float x, float y) { return (x < 100.0f && y > 20.0f && y < 25.0f) ? 1.0f : 0.0f; };
+    files::ProblemData p = mesh(g);
+    // Flux lines: A = 0 on the outer box; the symmetry plane x = 0 is natural.
+    impose(p, 0.0f, [](float x, float y) { return near(x, 250.0f) || near(y, 150.0f); });
+    return p;
+}
+
+// C-core electromagnet (plane, millimetres): a soft-iron C with a 5 mm gap,
+// two coil sides carrying opposite currents, air around, A = 0 outside.
+files::ProblemData ccore()
+{
+    Grid g;
+    g.fatul = 1000.0f;
+    g.xs = stretches({{-60.0f, 3}, {-40.0f, 4}, {-20.0f, 4}, {20.0f, 8}, {40.0f, 4}, {60.0f, 4}, {120.0f, 3}},
+                     -120.0f);
+    g.ys = stretches({{-60.0f, 3}, {-40.0f, 4}, {-2.5f, 8}, {2.5f, 2}, {40.0f, 8}, {60.0f, 4}, {120.0f, 3}},
+                     -120.0f);
+    g.material = [](float x, float y) {
+        const bool frame = x > -60.0f && x < 60.0f && y > -60.0f && y < 60.0f;
+        const bool window = x > -40.0f && x < 40.0f && y > -40.0f && y < 40.0f;
+        const bool gap = x > 40.0f && x < 60.0f && y > -2.5f && y < 2.5f;
+        return frame && !window && !gap ? 2 : 1;
+    };
+    g.source = [](float x, float y) {
+        if (y <= -20.0f || y >= 20.0f) return 0.0f;
+        if (x > -40.0f && x < -20.0f) return 1.0f;
+        if (x > -80.0f && x < -60.0f) return -1.0f;
+        return 0.0f;
+    };
+    g.xs = stretches({{-80.0f, 1}, {-60.0f, 2}, {-40.0f, 4}, {-20.0f, 4}, {20.0f, 8}, {40.0f, 4}, {60.0f, 4},
+                      {120.0f, 3}},
+                     -120.0f);
+    files::ProblemData p = mesh(g);
+    impose(p, 0.0f, [](float x, float y) {
+        return near(std::fabs(x), 120.0f) || near(std::fabs(y), 120.0f);
+    });
+    return p;
+}
+
+// A 20 x 10 mm NdFeB block magnetised along y (material 5) in a 100 mm air box.
+files::ProblemData magnet()
+{
+    Grid g;
+    g.fatul = 1000.0f;
+    g.xs = stretches({{-10.0f, 6}, {10.0f, 8}, {50.0f, 6}}, -50.0f);
+    g.ys = stretches({{-5.0f, 6}, {5.0f, 4}, {50.0f, 6}}, -50.0f);
+    g.material = [](float x, float y) { return std::fabs(x) < 10.0f && std::fabs(y) < 5.0f ? 5 : 1; };
+    files::ProblemData p = mesh(g);
+    impose(p, 0.0f, [](float x, float y) { return near(std::fabs(x), 50.0f) || near(std::fabs(y), 50.0f); });
+    return p;
+}
+
+} // namespace
+
+files::ProblemData sample(const std::string& name)
+{
+    if (name == "capacitor") return capacitor();
+    if (name == "solenoid") return solenoid();
+    if (name == "ccore") return ccore();
+    if (name == "magnet") return magnet();
+    return {};
+}
+
+} // namespace samples

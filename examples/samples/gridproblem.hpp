@@ -1,0 +1,46 @@
+// Builds problem files on a rectangular grid of quadrilaterals: the sample
+// problems of the demo and the fixtures of the tests.
+#pragma once
+
+#include "files/problem.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace samples {
+
+// Grid lines in drawing units; element (i, j) lies between xs[i], xs[i+1]
+// and ys[j], ys[j+1].  Nodes are numbered row by row, x fastest.
+struct Grid {
+    std::vector<float> xs, ys;
+    float fatul = 1.0f;
+    // material and signed source number of the element whose centre is (x, y)
+    std::function<int(float x, float y)> material = [](float, float) { return 1; };
+    std::function<float(float x, float y)> source = [](float, float) { return 0.0f; };
+    // split every quadrilateral into two triangles
+    bool triangles = false;
+};
+
+// Evenly spaced lines from a to b in n intervals.
+std::vector<float> spaced(float a, float b, int n);
+// Lines of several evenly spaced stretches: (a0, a1, n1), (a1, a2, n2), ...
+std::vector<float> stretches(std::initializer_list<std::pair<float, int>> pts, float start);
+
+files::ProblemData mesh(const Grid& g);
+
+// Node number at grid line i (x) and j (y), both from 0.
+int node_at(const Grid& g, int i, int j);
+
+// Adds a boundary line of imposed potential through the nodes that `on`
+// accepts, in node order.
+void impose(files::ProblemData& p, float value, const std::function<bool(float x, float y)>& on, int icdterm = 0);
+
+// Writes the problem file; false if it cannot be written.
+bool write(const files::ProblemData& p, const std::string& path);
+
+// The bundled samples by name: "capacitor", "solenoid", "ccore", "magnet",
+// "coax".  Empty data (nno 0) for an unknown name.
+files::ProblemData sample(const std::string& name);
+
+} // namespace samples

@@ -1,0 +1,134 @@
+// The symmetric band store: assembly, imposed values, periodic elimination
+// and Gauss elimination without pivoting.  A diagonal of -1 marks a row whose
+// value is imposed; every operation skips such rows.
+#include "nmstat.hpp"
+
+#include "common/console.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace solver {
+
+void zero(int nno, int mb)
+{
+    bband.mbb = mb + 1;
+    for (int i = 1; i <= nno; ++i) result.vdr(i) = 0.0f;
+    std::fill(sscomum.ss.data(), sscomum.ss.data() + static_cast<long>(nno) * bband.mbb, 0.0f);
+}
+
+void ssform(int i1, int i2, int i3, const float ee[3][3], int irep, int nonper)
+{
+    int eq[3] = {i1, i2, i3};
+    bool replaced[3] = {false, false, false};
+    if (irep != 0)
+        for (int k = 0; k < 3; ++k) {
+            const int partner = cherch(eq[k], irep);
+            if (partner != 0) {
+                eq[k] = partner;
+                replaced[k] = true;
+            }
+        }
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) {
+            if (eq[j] < eq[k]) continue;
+            float v = ee[k][j];
+            // Anti-periodic: off-diagonal entries of a replaced node's row and
+            // column change sign (twice, so no change, between two replaced nodes).
+            if (nonper == 1 && k != j && replaced[k] != replaced[j]) v = -v;
+            sse(eq[k], eq[j]) = sse(eq[k], eq[j]) + v;
+        }
+}
+
+void cofron(int nfron, int nno, int iaxe, int ikind, int iterm, int mb)
+{
+    const float xm0 = bmater.xm0;
+    for (int i = 1; i <= nfron; ++i) {
+        if (iterm == 0 && bcont.icdterm(i) != 0) continue;
+        float b = bcont.vi(i);
+        if (ikind == 1) b = b * xm0;
+        for (int j = 1; j <= bcont.fo.cols(); ++j) {
+            const int c = bcont.fo(i, j);
+            if (c == 0) break;
+            const float yc = bdados.ycor(c);
+            if (iaxe == 1 && ikind == 1 && std::fabs(yc) > 1e-6f) {
+                b = bcont.vi(i) * xm0 / (2.0f * bmater.pi * yc);
+                if (bband.ior == 2) b = b * yc;
+            }
+            for (int k = std::max(1, c - mb); k <= c - 1; ++k) {
+                result.vdr(k) = result.vdr(k) - sse(k, c) * b;
+                sse(k, c) = 0.0f;
+            }
+            for (int jj = c + 1; jj <= std::min(c + mb, nno); ++jj) {
+                result.vdr(jj) = result.vdr(jj) - b * sse(c, jj);
+                sse(c, jj) = 0.0f;
+            }
+            sse(c, c) = -1.0f;
+            result.vv(c) = b;
+            result.vdr(c) = 0.0f;
+        }
+    }
+}
+
+void nulper(int irep)
+{
+    for (int i = 1; i <= irep; ++i) {
+        const int s = bdados.mrep(i, 2);
+        result.vdr(s) = 0.0f;
+        sse(s, s) = -1.0f;
+        result.vv(s) = 0.0f;
+    }
+}
+
+namespace {
+
+// The progress marks of the elimination, printed on one line.
+void progress(int n, int nno)
+{
+    const struct { float frac; const char* text; } marks[] = {
+        {0.2f, "   20%"}, {0.4f, "   40%"}, {0.6f, "   60%"}, {0.8f, "   80%"}};
+    for (const auto& mk : marks)
+        if (n == static_cast<int>(mk.frac * static_cast<float>(nno))) common::prompt(mk.text);
+    if (n == nno - 1) common::prompt("  100%");
+}
+
+} // namespace
+
+void resol(int nno, int mb, int /*irep*/, int /*nfron*/, int /*iterm*/)
+{
+    auto& vdr = result.vdr;
+    auto& vv = result.vv;
+    common::prompt(" Matrix Solution ....");
+    for (int n = 1; n <= nno - 1; ++n) {
+        progress(n, nno);
+        const float d = sse(n, n);
+        if (d < 0.0f) continue;
+        const int m = std::min(n + mb, nno);
+        float* row_n = &sse(n, n);  // row_n[k - n] = entry (n, k)
+        for (int k = n + 1; k <= m; ++k)
+            if (std::fabs(row_n[k - n]) < 1e-16f) row_n[k - n] = 0.0f;
+        for (int k = n + 1; k <= m; ++k) {
+            const double f = static_cast<double>(row_n[k - n]) / static_cast<double>(d);
+            if (std::fabs(f) < 1e-19) continue;
+            if (std::fabs(vdr(n)) >= 1e-16f)
+                vdr(k) = static_cast<float>(static_cast<double>(vdr(k)) - f * static_cast<double>(vdr(n)));
+            float* row_k = &sse(k, k);  // row_k[l - k] = entry (k, l)
+            for (int l = k; l <= m; ++l)
+                row_k[l - k] = static_cast<float>(static_cast<double>(row_k[l - k]) -
+                                                  static_cast<double>(row_n[l - n]) * f);
+        }
+    }
+    if (nno >= 1 && sse(nno, nno) >= 0.0f) vv(nno) = vdr(nno) / sse(nno, nno);
+    for (int n = nno - 1; n >= 1; --n) {
+        const float d = sse(n, n);
+        if (d < 0.0f) continue;
+        float sum = vdr(n);
+        const int m = std::min(n + mb, nno);
+        for (int j = n + 1; j <= m; ++j)
+            if (sse(j, j) >= 0.0f) sum = sum - sse(n, j) * vv(j);
+        vv(n) = sum / d;
+    }
+    common::say();
+}
+
+} // namespace solver

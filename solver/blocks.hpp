@@ -1,0 +1,86 @@
+// The solver's shared data blocks: one instance each for the whole run.
+// Tables are allocated to what the problem needs; the capacities below are
+// the limits the solver checks and reports.
+#pragma once
+
+#include "common/table.hpp"
+#include "files/matlib.hpp"
+
+#include <string>
+
+namespace solver {
+
+using common::Mat2;
+using common::Vec1;
+
+constexpr int max_nodes = 100000;
+constexpr int max_elements = 100000;
+constexpr int max_lines = 2000;        // boundary lines
+constexpr int max_line_nodes = 1999;   // nodes of one line (plus its 0 terminator)
+constexpr int max_pairs = 400;         // periodic pairs
+constexpr int max_sources = 50;
+constexpr long ss_capacity = 80000000; // floats of the matrix store
+
+// Mesh: elements (first order: corners 1-4, material 5; second order:
+// nodes 1-8, material 9), periodic pairs, coordinates in metres.
+struct bdados_block {
+    Mat2<int> ktri;
+    Mat2<int> mrep;
+    Vec1<float> xcor, ycor;
+};
+
+// Boundary lines and element sources.
+struct bcont_block {
+    Mat2<int> fo;          // fo(i, j): j-th node of line i, the list ended by 0
+    Vec1<int> icdterm;     // 0 imposed potential, 1 convection, 2 thermal value
+    Vec1<float> vi, hh;
+    Vec1<float> cotri;     // signed source number, then signed density (A/mm2)
+    Vec1<float> cotrf;
+};
+
+// Source numbers in order of first appearance and their densities.
+struct sourjt_block {
+    Vec1<int> iauxf{max_sources};
+    Vec1<float> ampli{max_sources};
+    int nfont = 0;         // how many of iauxf are in use
+};
+
+struct bband_block {
+    int ior = 1;           // mesh order
+    int mbb = 0;           // half band width + 1
+    float padrao = 0.0f;   // diagonal of the nodes' bounding box (m)
+    float xmax = 0.0f, xmin = 0.0f, ymax = 0.0f, ymin = 0.0f;
+};
+
+struct fichsd_block {
+    std::string namfu;     // problem file name
+};
+
+// Potentials, previous potentials, right-hand side.
+struct result_block {
+    Vec1<float> vv, vvac, vdr;
+};
+
+// The symmetric band store, row i of the upper half at (i-1)*mbb + 1 .. i*mbb.
+struct sscomum_block {
+    Vec1<float> ss;
+};
+
+extern bdados_block bdados;
+extern bcont_block bcont;
+extern sourjt_block sourjt;
+extern bband_block bband;
+extern fichsd_block fichsd;
+extern result_block result;
+extern sscomum_block sscomum;
+extern files::bmater_block bmater;
+extern files::tipoc_block tipoc;
+extern files::MatLib nmmat;   // the material library stream
+
+// Entry (i, j) of the band store, i <= j <= i + mb.
+inline float& sse(int i, int j)
+{
+    return sscomum.ss(static_cast<int>(static_cast<long>(i - 1) * bband.mbb + (j - i + 1)));
+}
+
+} // namespace solver

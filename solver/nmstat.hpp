@@ -1,0 +1,76 @@
+// The static field solver's operations, in the order a run calls them.
+#pragma once
+
+#include "blocks.hpp"
+
+#include <ios>
+#include <string>
+
+namespace solver {
+
+// Run options and problem scalars, held by the main routine.
+struct Run {
+    // problem
+    int nno = 0, nel = 0, nfron = 0, irep = 0, nonper = 0, nreg = 0, krep = 0;
+    std::streamoff results_at = 0;  // where the problem data end in the file
+    // options
+    int ikind = 0;     // 0 scalar potential, 1 vector potential
+    int iaxe = 0;      // 0 plane, 1 axisymmetric (y is the radius)
+    int nrtip = 0;     // 0 linear, 2 Newton-Raphson, 1 successive approximation
+    int niter = 0;
+    float err = 0.0f;
+    int igauss = 0;    // 1 banded Gauss elimination, 0 conjugate gradients
+    int iterm = 0;
+    int ncle = 10;
+    Vec1<int> imaaux{files::max_materials};
+    int mb = 0;
+    // iteration
+    float facres = 0.0f, facnr = 1.0f;
+    int iternr = 4, mint = 0, iverif = 0, ictr = 1;
+};
+
+// ---- start-up and options (driver.cpp) ----
+void banner();
+void choose_potential(Run& r);
+void ask_options(Run& r);
+bool memory_check(const Run& r);   // false: " Matrix Size Exceded" was reported
+void iterate(Run& r);
+[[noreturn]] void finish(int status = 0);
+
+// ---- loading (loading.cpp) ----
+void nomarq();
+void datain(Run& r);
+void datafon(int nel, int iterm, int ncle);
+int band(int nel, int irep, int nno);
+
+// ---- periodic pairs (periodic.cpp) ----
+int cherch(int ij, int irep);
+
+// ---- material law (material.cpp) ----
+// The material of element i, loaded from the library on first use.
+int material_of(int i);
+void perm(int i, float hx, float hy, float& xmu, float& dxmu, int ikind, int nrtip,
+          float& xcond, float& xvelx, float& xvely);
+
+// ---- element matrices and sources (elements.cpp) ----
+void form(int nel, int irep, int ikind, int mint, int nrtip, int iaxe, int iternr, int nonper);
+void contrb(int i1, int i2, int i3, float ee[3][3], float xmu, int ikind, int iaxe);
+void densj(int nel, int mint, int nrtip, int iaxe, int iternr, int irep, int nonper, int iterm);
+void ima(int nel, int iaxe, int irep, int nonper, int mint, int nrtip, int iternr);
+void grad(int i1, int i2, int i3, float& hx, float& hy, int ikind, int iaxe);
+
+// ---- band store, imposed values, elimination (bandstore.cpp) ----
+void zero(int nno, int mb);
+void ssform(int i1, int i2, int i3, const float ee[3][3], int irep, int nonper);
+void cofron(int nfron, int nno, int iaxe, int ikind, int iterm, int mb);
+void nulper(int irep);
+void resol(int nno, int mb, int irep, int nfron, int iterm);
+
+// ---- update and decision (verif.cpp) ----
+void verif(float err, int irep, int mint, int ikind, int nrtip, int iternr, int& iverif, float facres,
+           int nonper, int nno, float facnr);
+
+// ---- results (results.cpp) ----
+void impres(int ncle, int nno, int iaxe, int ikind, int nrtip, const Run& r);
+
+} // namespace solver
