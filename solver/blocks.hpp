@@ -59,6 +59,7 @@ struct fichsd_block {
 // Potentials, previous potentials, right-hand side.
 struct result_block {
     Vec1<float> vv, vvac, vdr;
+    int numors = 0;        // result sets stored in this run
 };
 
 // The symmetric band store, row i of the upper half at (i-1)*mbb + 1 .. i*mbb.

@@ -15,6 +15,44 @@ using common::prompt;
 using common::read_letter;
 using common::say;
 
+void reset_blocks()
+{
+    bdados = {};
+    bcont = {};
+    sourjt = {};
+    bband = {};
+    fichsd = {};
+    result = {};
+    sscomum = {};
+    bmater = {};
+    tipoc = {};
+    bmater.pi = 3.1415925f;
+    bmater.xm0 = bmater.pi * 4.0f * 1e-7f;
+}
+
+bool run(Run& r)
+{
+    reset_blocks();
+    r.iterm = 0;
+    r.ncle = 10;
+    banner();
+    datain(r);
+    choose_potential(r);
+    ask_options(r);
+    datafon(r.nel, r.iterm, r.ncle);
+    r.mb = band(r.nel, r.irep, r.nno);
+    if (!memory_check(r)) return false;
+    sscomum.ss.resize(static_cast<int>(static_cast<long>(r.nno) * bband.mbb));
+    result.vv.resize(r.nno);
+    result.vvac.resize(r.nno);
+    result.vdr.resize(r.nno);
+    say();
+    say(r.nrtip != 0 ? " Non-Linear Problem" : " Linear Problem");
+    iterate(r);
+    impres(r.ncle, r.nno, r.iaxe, r.ikind, r.nrtip, r);
+    return true;
+}
+
 void banner()
 {
     say("NUMAG 6 - Finite Element Calculation of Electromagnetic Fields");

@@ -48,8 +48,8 @@ namespace {
     common::stop();
 }
 
-// The problem tables from the file's blocks, with the messages the solver
-// prints for them in file order.
+} // namespace
+
 void load_tables(const files::ProblemData& p, Run& r)
 {
     r.nreg = p.nreg();
@@ -120,8 +120,6 @@ void load_tables(const files::ProblemData& p, Run& r)
     }
     bdados.mrep = p.pairs;
 }
-
-} // namespace
 
 void datain(Run& r)
 {

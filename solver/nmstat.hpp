@@ -2,6 +2,7 @@
 #pragma once
 
 #include "blocks.hpp"
+#include "files/problem.hpp"
 
 #include <ios>
 #include <string>
@@ -30,6 +31,11 @@ struct Run {
 };
 
 // ---- start-up and options (driver.cpp) ----
+// One solution from the banner to the stored results.  False when the
+// matrix store is too small (" Matrix Size Exceded" was reported).
+bool run(Run& r);
+// Clears every block: a fresh start for the next problem (tests).
+void reset_blocks();
 void banner();
 void choose_potential(Run& r);
 void ask_options(Run& r);
@@ -40,6 +46,9 @@ void iterate(Run& r);
 // ---- loading (loading.cpp) ----
 void nomarq();
 void datain(Run& r);
+// The solver's tables from the problem file's blocks, with the messages
+// printed for them (counts, scale, limits, periodic case).
+void load_tables(const files::ProblemData& p, Run& r);
 void datafon(int nel, int iterm, int ncle);
 int band(int nel, int irep, int nno);
 

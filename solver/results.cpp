@@ -21,8 +21,6 @@ namespace solver {
 
 namespace {
 
-int numors = 0;  // result sets written in this run
-
 // The bytes of the problem data (everything before the old results).
 bool read_problem_part(const std::string& name, std::streamoff upto, std::string& text)
 {
@@ -37,7 +35,7 @@ bool read_problem_part(const std::string& name, std::streamoff upto, std::string
 
 void impres(int ncle, int nno, int iaxe, int ikind, int nrtip, const Run& r)
 {
-    ++numors;
+    const int numors = ++result.numors;
     const float* values = result.vv.data();
     if (ikind == 1) {
         for (int i = 1; i <= nno; ++i) {

@@ -1,5 +1,6 @@
 #include "gridproblem.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -35,8 +36,15 @@ files::ProblemData mesh(const Grid& g)
     p.y.resize(p.nno);
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
-            p.x(node_at(g, i, j)) = g.xs[static_cast<std::size_t>(i)];
-            p.y(node_at(g, i, j)) = g.ys[static_cast<std::size_t>(j)];
+            const float a = g.xs[static_cast<std::size_t>(i)], b = g.ys[static_cast<std::size_t>(j)];
+            if (g.polar) {
+                const double t = static_cast<double>(b) * 3.14159265358979 / 180.0;
+                p.x(node_at(g, i, j)) = static_cast<float>(a * std::cos(t));
+                p.y(node_at(g, i, j)) = static_cast<float>(a * std::sin(t));
+            } else {
+                p.x(node_at(g, i, j)) = a;
+                p.y(node_at(g, i, j)) = b;
+            }
         }
     const int ncell = (nx - 1) * (ny - 1);
     p.nel = g.triangles ? 2 * ncell : ncell;
@@ -71,10 +79,19 @@ files::ProblemData mesh(const Grid& g)
     // One region outline: the grid's frame (used for drawing only).
     files::Region r;
     r.mat = 1;
-    r.x = {g.xs.front(), g.xs.back(), g.xs.back(), g.xs.front()};
-    r.y = {g.ys.front(), g.ys.front(), g.ys.back(), g.ys.back()};
+    for (int c : {node_at(g, 0, 0), node_at(g, nx - 1, 0), node_at(g, nx - 1, ny - 1), node_at(g, 0, ny - 1)}) {
+        r.x.push_back(p.x(c));
+        r.y.push_back(p.y(c));
+    }
     p.regions.push_back(r);
-    const float dx = g.xs.back() - g.xs.front(), dy = g.ys.back() - g.ys.front();
+    float xmin = p.x(1), xmax = p.x(1), ymin = p.y(1), ymax = p.y(1);
+    for (int i = 1; i <= p.nno; ++i) {
+        xmin = std::min(xmin, p.x(i));
+        xmax = std::max(xmax, p.x(i));
+        ymin = std::min(ymin, p.y(i));
+        ymax = std::max(ymax, p.y(i));
+    }
+    const float dx = xmax - xmin, dy = ymax - ymin;
     p.dpad = std::sqrt(dx * dx + dy * dy) / 20.0f;
     return p;
 }
@@ -127,7 +144,9 @@ files::ProblemData solenoid()
     g.material = [](float, float) { return 1; };
     g.source = [](float x, float y) { return (x < 100.0f && y > 20.0f && y < 25.0f) ? 1.0f : 0.0f; };
     files::ProblemData p = mesh(g);
-    // Flux lines: A = 0 on the outer box; the symmetry plane x = 0 is natural.
+    // The axis is a flux line (A = 0), and so is the outer box; the
+    // symmetry plane x = 0 is a natural boundary.
+    impose(p, 0.0f, [](float, float y) { return near(y, 0.0f); });
     impose(p, 0.0f, [](float x, float y) { return near(x, 250.0f) || near(y, 150.0f); });
     return p;
 }

@@ -20,6 +20,9 @@ struct Grid {
     std::function<float(float x, float y)> source = [](float, float) { return 0.0f; };
     // split every quadrilateral into two triangles
     bool triangles = false;
+    // xs are radii and ys angles in degrees: node (r, t) lies at
+    // (r cos t, r sin t); material and source still receive (r, t)
+    bool polar = false;
 };
 
 // Evenly spaced lines from a to b in n intervals.

@@ -1,0 +1,52 @@
+// Runs the solver in-process on a problem built in memory, with scripted
+// console answers, in a scratch directory holding the sample library.
+#pragma once
+
+#include "common/console.hpp"
+#include "examples/samples/gridproblem.hpp"
+#include "solver/nmstat.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fixture {
+
+inline std::filesystem::path scratch(const std::string& name)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("numag_" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::string(NUMAG_EXAMPLES) + "/nmmat.dat", dir / "nmmat.dat");
+    return dir;
+}
+
+struct Solve {
+    std::string transcript;
+    solver::Run run;
+};
+
+// Writes p as prob.elf in a scratch directory and solves it with the answers
+// given (one per line, after the file name).
+inline Solve solve(const std::string& tag, const files::ProblemData& p, const std::string& answers)
+{
+    const auto dir = scratch(tag);
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    EXPECT_TRUE(samples::write(p, "prob.elf"));
+    std::istringstream in("prob\n" + answers);
+    std::ostringstream out;
+    const common::Console saved = common::console();
+    common::console() = common::Console{&in, &out};
+    Solve s;
+    solver::run(s.run);
+    common::console() = saved;
+    std::filesystem::current_path(here);
+    s.transcript = out.str();
+    return s;
+}
+
+} // namespace fixture
