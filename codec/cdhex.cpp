@@ -2,6 +2,7 @@
 
 #include "common/textfile.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -66,28 +67,33 @@ void encode_real(float a, char* ch8)
     const auto& apm2 = puiss2.apm2;
     int ir = 0;
     int iexp = 0;
+    // The format holds magnitudes from 2^-127 up to, not including, 2^125.
+    // Callers keep to that; anything else (infinities, NaN, overflow) is
+    // written as the nearest value the format holds, or 0, rather than read
+    // past the power tables.
+    if (std::isnan(a)) a = 0.0f;
+    if (std::fabs(a) >= app2(126)) a = std::copysign(std::nextafter(app2(126), 0.0f), a);
+    if (a != 0.0f && std::fabs(a) < apm2(126) / 2.0f) a = 0.0f;
     if (a != 0.0f) {
         int k = 1;
         float a24 = 0.0f;
         if (a >= 0.5f) {
-            while (k <= 128 && !(app2(k) > a)) ++k;
+            while (!(app2(k) > a)) ++k;
             iexp = k - 1;
             a24 = a / app2(k);
         } else if (a > 0.0f) {
-            while (k <= 128 && !(a >= apm2(k) / 2.0f)) ++k;
+            while (!(a >= apm2(k) / 2.0f)) ++k;
             iexp = 256 - k;
             a24 = a / apm2(k);
         } else if (a < -0.5f) {
-            while (k <= 128 && !(a >= -app2(k))) ++k;
+            while (!(a >= -app2(k))) ++k;
             iexp = k - 1;
             a24 = a / app2(k);
         } else {
-            while (k <= 128 && !(-apm2(k) / 2.0f > a)) ++k;
+            while (!(-apm2(k) / 2.0f > a)) ++k;
             iexp = 256 - k;
             a24 = a / apm2(k);
         }
-        // The caller keeps values inside the format's range; a value outside
-        // it (k ran past the table) would divide by a zero entry.
         ir = static_cast<int>(app2(24) * a24);
         if (a < 0.0f) ir += i2p24;
     }

@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
-# Runs the programs on the bundled examples.
+# The demo: writes the bundled sample problems and solves each of them with
+# nmstat from a scripted console session (examples/answers/NAME.txt).
 set -euo pipefail
-build=${1:-build}
+build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-echo "NUMAG demo: sample material library"
-head -n 2 "$here/nmmat.dat"
+work="$build/demo"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+cp "$here/nmmat.dat" "$here/nmterm.dat" .
+for name in capacitor solenoid ccore magnet; do
+  echo "=================== $name"
+  "$build/examples/samples/nmsample" "$name" "$name.elf"
+  "$build/solver/nmstat" < "$here/answers/$name.txt" | grep -E 'Potential|Magnet|Number  of|Bandwidth|Memory|Problem|Min Pot|Max Pot|Storing'
+  echo "    $name.elf: $(grep -c '' "$name.elf") lines, blocks: $(grep '^\*' "$name.elf" | cut -c2-5 | sort -un | tr -s ' \n' ' ')"
+done
+echo
+echo "The solved problem files are in $work"

@@ -62,8 +62,13 @@ ScanResult next_block(std::istream& is, std::string_view fname, BlockHeader& h, 
         const std::streampos at = is.tellg();
         if (!common::get_line(is, line)) return ScanResult::end;
         if (line.empty() || line[0] != '*') continue;
+        // A count too large for its 5 columns is written as asterisks (the
+        // node and element blocks of the largest meshes); their readers take
+        // the count from block 200, so it reads as -1, unknown.
+        const std::string count = common::field(line, 6, 5);
+        if (count == "*****") h.count = -1;
         if (!common::read_field_int(common::field(line, 2, 4), h.code) ||
-            !common::read_field_int(common::field(line, 6, 5), h.count) ||
+            (count != "*****" && !common::read_field_int(count, h.count)) ||
             !common::read_field_int(common::field(line, 11, 5), h.index))
             common::file_fault(fname, "unreadable block header \"" + common::trimmed_right(line) + "\"");
         if (mode == ScanMode::problem_only && h.code >= 260) {

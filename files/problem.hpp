@@ -40,6 +40,8 @@ struct BlockHeader {
 };
 
 // Writes "*" with the code in 4 columns, the count and the index in 5, CR LF.
+// A count of 100000 or more does not fit and is written as "*****"; the
+// scan reads it back as -1.
 void write_header(std::ostream& os, int code, int count, int index);
 
 // How a reader ends its scan: the solver and the generator stop in front of

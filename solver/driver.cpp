@@ -49,6 +49,16 @@ bool run(Run& r)
     say();
     say(r.nrtip != 0 ? " Non-Linear Problem" : " Linear Problem");
     iterate(r);
+    // A singular system (a region without any imposed value, nodes on or
+    // below the axis of an axisymmetric problem) gives no usable numbers:
+    // say so and keep the problem file as it is.
+    for (int i = 1; i <= r.nno; ++i)
+        if (!std::isfinite(result.vv(i))) {
+            blank_lines(2);
+            say(" The Solution is not Finite at Node" + common::fmt_i(i, 7) +
+                ": check the imposed values, the materials and the geometry");
+            common::stop();
+        }
     impres(r.ncle, r.nno, r.iaxe, r.ikind, r.nrtip, r);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 namespace samples {
@@ -196,6 +197,47 @@ files::ProblemData magnet()
     return p;
 }
 
+// A grid of exactly n nodes (nx x ny with nx the largest factor of n not
+// above its square root), air, one line at 0 along the bottom.
+files::ProblemData nodes(int n)
+{
+    int nx = 1;
+    for (int k = 2; k * k <= n; ++k)
+        if (n % k == 0) nx = k;
+    if (nx < 2) return {};
+    Grid g;
+    g.xs = spaced(0.0f, static_cast<float>(nx - 1), nx - 1);
+    g.ys = spaced(0.0f, static_cast<float>(n / nx - 1), n / nx - 1);
+    files::ProblemData p = mesh(g);
+    impose(p, 0.0f, [](float, float y) { return y == 0.0f; });
+    return p;
+}
+
+// n nodes on a line and one triangle joining nodes 1, 2 and mb + 1, so that
+// the half band width is mb; every node is imposed (lines of at most 1999
+// nodes), so the system is solved at once.
+files::ProblemData band(int mb, int n)
+{
+    files::ProblemData p;
+    p.nno = n;
+    p.x.resize(n);
+    p.y.resize(n);
+    for (int i = 1; i <= n; ++i) p.x(i) = static_cast<float>(i);
+    p.x(mb + 1) = 1.0f;
+    p.y(mb + 1) = 1.0f;
+    p.nel = 1;
+    p.ktri.resize(1, 5);
+    p.ktri(1, 1) = 1, p.ktri(1, 2) = 2, p.ktri(1, 3) = mb + 1, p.ktri(1, 5) = 1;
+    p.cotri.resize(1);
+    p.cotrf.resize(1);
+    for (int first = 1; first <= n; first += 1999) {
+        files::BoundaryLine l;
+        for (int i = first; i <= n && i < first + 1999; ++i) l.nodes.push_back(i);
+        p.lines.push_back(l);
+    }
+    return p;
+}
+
 } // namespace
 
 files::ProblemData sample(const std::string& name)
@@ -204,6 +246,23 @@ files::ProblemData sample(const std::string& name)
     if (name == "solenoid") return solenoid();
     if (name == "ccore") return ccore();
     if (name == "magnet") return magnet();
+    int a = 0, b = 0;
+    // Variants for the error tests: ccore:N carries source numbers +-N,
+    // capacitor:M has material M above mid-height.
+    if (std::sscanf(name.c_str(), "ccore:%d", &a) == 1) {
+        files::ProblemData p = ccore();
+        for (int e = 1; e <= p.nel; ++e)
+            if (p.cotri(e) != 0.0f) p.cotri(e) = p.cotri(e) * static_cast<float>(a);
+        return p;
+    }
+    if (std::sscanf(name.c_str(), "capacitor:%d", &a) == 1) {
+        files::ProblemData p = capacitor();
+        for (int e = 1; e <= p.nel; ++e)
+            if (p.ktri(e, 5) == 16) p.ktri(e, 5) = a;
+        return p;
+    }
+    if (std::sscanf(name.c_str(), "nodes:%d", &a) == 1 && a > 3) return nodes(a);
+    if (std::sscanf(name.c_str(), "band:%d:%d", &a, &b) == 2 && a >= 2 && b > a) return band(a, b);
     return {};
 }
 

@@ -42,8 +42,10 @@ void impose(files::ProblemData& p, float value, const std::function<bool(float x
 // Writes the problem file; false if it cannot be written.
 bool write(const files::ProblemData& p, const std::string& path);
 
-// The bundled samples by name: "capacitor", "solenoid", "ccore", "magnet",
-// "coax".  Empty data (nno 0) for an unknown name.
+// The bundled samples by name: "capacitor", "solenoid", "ccore", "magnet";
+// and for limit tests "nodes:N" (a grid of exactly N nodes) and "band:MB:N"
+// (N nodes, half band width MB, every node imposed).  Empty data (nno 0) for
+// an unknown name.
 files::ProblemData sample(const std::string& name);
 
 } // namespace samples

@@ -1,5 +1,6 @@
 // nmsample NAME [FILE]: writes one of the bundled sample problems
-// (capacitor, solenoid, ccore, magnet) as a problem file, NAME.elf by default.
+// (capacitor, solenoid, ccore, magnet; nodes:N and band:MB:N for the limit
+// tests) as a problem file, NAME.elf by default.
 #include "gridproblem.hpp"
 
 #include <cstdio>

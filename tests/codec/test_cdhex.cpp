@@ -223,3 +223,18 @@ TEST(Cdhex, RelhexZeroFills)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Cdhex, ValuesOutsideTheFormatDoNotBreakTheWriter)
+{
+    // Largest and smallest magnitudes the format holds, and what lies beyond.
+    EXPECT_EQ(enc(std::ldexp(1.0f, 125)), "7FFFFF7D");
+    EXPECT_EQ(enc(INFINITY), "7FFFFF7D");
+    EXPECT_EQ(enc(-INFINITY), "8000017D");
+    EXPECT_EQ(enc(NAN), "00000000");
+    EXPECT_EQ(enc(std::ldexp(1.0f, -140)), "00000000");
+    EXPECT_EQ(dec(enc(std::ldexp(1.0f, -127))), std::ldexp(1.0f, -127));
+}
+
+} // namespace

@@ -144,3 +144,53 @@ TEST(Sources, OnePromptPerSourceInOrderOfAppearance)
 }
 
 } // namespace
+
+namespace {
+
+// A unit square as four triangles covering it twice, halved: the five-point
+// stencil (1 on the diagonal, -1/2 along the sides, 0 across the diagonals).
+TEST_F(Blocks, QuadrilateralIsHalfItsFourTriangles)
+{
+    nodes({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    bdados.ktri.resize(1, 9);
+    for (int j = 1; j <= 4; ++j) bdados.ktri(1, j) = j;
+    bdados.ktri(1, 5) = 1;
+    bband.mbb = 4;
+    sscomum.ss.resize(16);
+    result.vdr.resize(4);
+    bmater.matct(1) = 1;  // air, already loaded
+    bmater.xmui(1) = 1.0f;
+    tipoc.tipo(1) = "LIN";
+    std::ostringstream out;
+    const auto saved = common::console();
+    common::console().out = &out;
+    form(1, 0, 0, 1, 0, 0, 4, 0);
+    common::console() = saved;
+    const float k[4][4] = {{1, -0.5f, 0, -0.5f}, {-0.5f, 1, -0.5f, 0}, {0, -0.5f, 1, -0.5f}, {-0.5f, 0, -0.5f, 1}};
+    for (int i = 1; i <= 4; ++i)
+        for (int j = i; j <= 4; ++j) EXPECT_FLOAT_EQ(sse(i, j), k[i - 1][j - 1]) << i << "," << j;
+}
+
+// Axisymmetric vector potential: a line's value is a flux, imposed as
+// A = flux / (2 pi r); a node on the axis keeps the value of the node before it.
+TEST_F(Blocks, AxisymmetricImposedFlux)
+{
+    nodes({{0, 0.1f}, {0, 0.0f}, {0, 0.2f}});
+    bband.mbb = 1;
+    sscomum.ss.resize(3);
+    result.vv.resize(3);
+    result.vdr.resize(3);
+    bcont.fo.resize(1, 4);
+    bcont.icdterm.resize(1);
+    bcont.vi.resize(1);
+    bcont.fo(1, 1) = 1, bcont.fo(1, 2) = 2, bcont.fo(1, 3) = 3;
+    bcont.vi(1) = 2.0f;
+    cofron(1, 3, 1, 1, 0, 0);
+    const float a1 = 2.0f * bmater.xm0 / (2.0f * bmater.pi * 0.1f);
+    EXPECT_FLOAT_EQ(result.vv(1), a1);
+    EXPECT_FLOAT_EQ(result.vv(2), a1);
+    EXPECT_FLOAT_EQ(result.vv(3), 2.0f * bmater.xm0 / (2.0f * bmater.pi * 0.2f));
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(sse(i, i), -1.0f);
+}
+
+} // namespace

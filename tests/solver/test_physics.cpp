@@ -2,6 +2,7 @@
 #include "solver_fixture.hpp"
 
 #include <cmath>
+#include <iostream>
 
 using namespace solver;
 using samples::Grid;
@@ -76,6 +77,7 @@ TEST(Physics, CoaxialConductorPlane)
     const double b15 = (result.vv(n10) - result.vv(n20)) / 0.010;  // mean B over 10-20 mm
     const double exact15 = mu0 * current / (2 * 3.14159265358979) * std::log(2.0) / 0.010;
     EXPECT_NEAR(b15 / exact15, 1.0, 0.01);
+    std::cout << "coax mean B over 10-20 mm: B/B0 = " << b15 / exact15 << "\n";
 }
 
 // A thick solenoid, axisymmetric: the field at its centre is
@@ -94,6 +96,7 @@ TEST(Physics, SolenoidAxisymmetric)
     ASSERT_NE(node, 0);
     const double b = 2.0 * result.vv(node) / 0.0025;
     EXPECT_NEAR(b / b0, 1.0, 0.03) << "B=" << b << " expected " << b0;
+    std::cout << "solenoid centre: B/B0 = " << b / b0 << "\n";
     // The axis is imposed: A is exactly 0 there.
     for (int i = 1; i <= p.nno; ++i) {
         if (p.y(i) == 0.0f) {
