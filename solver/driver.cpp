@@ -1,6 +1,7 @@
 // The solver's run: banner, the choice of the potential, the run options,
 // the memory check and the iteration loop around the stage operations.
 #include "nmstat.hpp"
+#include "iccg.hpp"
 
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
@@ -149,8 +150,6 @@ void ask_options(Run& r)
         const char c = read_letter();
         if (c == ' ' || c == 'I') {
             r.igauss = 0;
-            say("    Conjugate gradients are not available in this version: Gauss elimination is used");
-            r.igauss = 1;
             break;
         }
         if (c == 'G') {
@@ -190,7 +189,8 @@ void iterate(Run& r)
             }
             cofron(r.nfron, r.nno, r.iaxe, r.ikind, r.iterm, r.mb);
             if (r.irep != 0) nulper(r.irep);
-            resol(r.nno, r.mb, r.irep, r.nfron, r.iterm);
+            if (r.igauss == 1) resol(r.nno, r.mb, r.irep, r.nfron, r.iterm);
+            else iccgsym(r.nno, sscomum.ss);
             verif(r.err, r.irep, r.mint, r.ikind, r.nrtip, r.iternr, r.iverif, r.facres, r.nonper, r.nno, r.facnr);
             if (r.iverif == 0) return;
         }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -30,8 +31,10 @@ struct Solve {
 };
 
 // Writes p as prob.elf in a scratch directory and solves it with the answers
-// given (one per line, after the file name).
-inline Solve solve(const std::string& tag, const files::ProblemData& p, const std::string& answers)
+// given (one per line, after the file name).  With to_stderr the console
+// output goes to standard error (where death tests look for messages).
+inline Solve solve(const std::string& tag, const files::ProblemData& p, const std::string& answers,
+                   bool to_stderr = false)
 {
     const auto dir = scratch(tag);
     const auto here = std::filesystem::current_path();
@@ -40,7 +43,7 @@ inline Solve solve(const std::string& tag, const files::ProblemData& p, const st
     std::istringstream in("prob\n" + answers);
     std::ostringstream out;
     const common::Console saved = common::console();
-    common::console() = common::Console{&in, &out};
+    common::console() = common::Console{&in, to_stderr ? static_cast<std::ostream*>(&std::cerr) : &out};
     Solve s;
     solver::run(s.run);
     common::console() = saved;

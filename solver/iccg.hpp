@@ -1,0 +1,41 @@
+// The conjugate-gradient solver's work arrays and operations.
+#pragma once
+
+#include "nmstat.hpp"
+
+namespace solver {
+
+constexpr int max_row_terms = 80;   // terms of one row: the equation and 79 lower neighbours
+constexpr int max_terms = 99999;    // stored terms of the whole compressed matrix
+
+struct iccg_block {
+    Vec1<int> nced;               // equation of each node, -1 when eliminated
+    Vec1<int> icontm;             // terms of each equation's row
+    Mat2<int> iterml;             // columns of each row before compression
+    Mat2<float> xterml;           // values of each row before compression
+    Vec1<int> iadres;             // row starts; iadres(n + 1) = total + 1
+    Vec1<int> imatfi;             // column of each stored term
+    Vec1<float> xl;               // the incomplete factor (inverse pivots on the diagonal)
+    Vec1<double> vdrm, xsol, trab1, trab2, trab3, trab4;
+};
+extern iccg_block iccg;
+
+// Compresses the constrained band store, solves, and puts the solution into vv.
+void iccgsym(int nno, Vec1<float>& ss);
+// Factorises (raising the diagonal multiplier until it succeeds) and iterates.
+void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* x);
+// Incomplete LDL^T with the matrix's sparsity; ier = -i when row i fails.
+void mdsldl(int nequ, const int* ligpk, const int* kolpk, const float* sympk, float diamul, float rapmax,
+            float* chopk, int& ier);
+// Preconditioned conjugate gradients to the relative residual epsmax.
+void mdsglt(int nequ, const int* ligpk, const int* kolpk, const float* sympk, const float* chopk, const double* q,
+            double epsmax, int mxite, double* r, double* p, double* trv, double* x, double& epseff, int& nite,
+            int& ier);
+// z = M^-1 r with M = L D L^T.
+void mdlsol(int nequ, const int* ligpk, const int* kolpk, const float* chopk, const double* r, double* z);
+// q = A p, both triangles from the lower store.
+void mdqmul(int nequ, const int* ligpk, const int* kolpk, const float* sympk, const double* p, double* q);
+void vdmsad(int n, const double* vect1, double scal, const double* vect2, double* vect3);
+void vdscal(int n, const double* vect1, const double* vect2, double& scal);
+
+} // namespace solver

@@ -1,0 +1,128 @@
+// The conjugate-gradient solver against Gauss elimination, and its limits.
+#include "solver_fixture.hpp"
+#include "solver/iccg.hpp"
+
+#include <cmath>
+#include <vector>
+
+using namespace solver;
+
+namespace {
+
+bool near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
+
+files::ProblemData cylinder()
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.xs = samples::spaced(0.0f, 20.0f, 2);
+    g.ys = samples::spaced(10.0f, 50.0f, 40);
+    files::ProblemData p = samples::mesh(g);
+    samples::impose(p, 0.0f, [](float, float y) { return near(y, 10.0f); });
+    samples::impose(p, 100.0f, [](float, float y) { return near(y, 50.0f); });
+    return p;
+}
+
+// Every problem: the same potentials from both solvers, within the
+// solver's tolerance.  The answers end with the solver choice (G or Enter)
+// and the source densities.
+TEST(Iccg, SamePotentialsAsGaussElimination)
+{
+    struct Case { const char* tag; files::ProblemData p; const char* before; const char* after; } cases[] = {
+        {"plane scalar", samples::sample("capacitor"), "\n\nS\n\n\n", "\n"},
+        {"axisymmetric scalar", cylinder(), "\n\nS\nA\n\n", "\n"},
+        {"axisymmetric vector", samples::sample("solenoid"), "\n\nA\n\n", "\n1\n"},
+        {"plane vector, sources", samples::sample("ccore"), "\n\n\n\n", "\n2\n"},
+        {"plane vector, magnet", samples::sample("magnet"), "\n\n\n\n", "\n"},
+    };
+    for (auto& c : cases) {
+        fixture::solve("gauss", c.p, std::string(c.before) + "G" + c.after);
+        const std::vector<float> gauss(result.vv.data(), result.vv.data() + c.p.nno);
+        auto s = fixture::solve("iccg", c.p, std::string(c.before) + c.after);
+        EXPECT_NE(s.transcript.find(" Iterations    Final Precision="), std::string::npos) << c.tag;
+        float big = 0, diff = 0;
+        for (int i = 1; i <= c.p.nno; ++i) {
+            big = std::fmax(big, std::fabs(gauss[static_cast<std::size_t>(i - 1)]));
+            diff = std::fmax(diff, std::fabs(result.vv(i) - gauss[static_cast<std::size_t>(i - 1)]));
+        }
+        EXPECT_LT(diff, 5e-4f * big) << c.tag << ": max difference " << diff << " of " << big;
+    }
+}
+
+TEST(Iccg, ZeroRightHandSideAndNoEquations)
+{
+    // Both plates at 0 V: zero right-hand side, zero after 0 iterations.
+    files::ProblemData p = samples::sample("capacitor");
+    p.lines[1].vi = 0.0f;
+    auto s = fixture::solve("iccg0", p, "\n\nS\n\n\n\n");
+    EXPECT_NE(s.transcript.find("   0 Iterations    Final Precision=.00000E+00"), std::string::npos);
+    for (int i = 1; i <= p.nno; ++i) EXPECT_EQ(result.vv(i), 0.0f);
+
+    // Every node imposed: no equation is left, every node keeps its value.
+    files::ProblemData q = samples::sample("capacitor");
+    samples::impose(q, 7.0f, [](float, float y) { return y > 0.0f && y < 100.0f; });
+    s = fixture::solve("iccgall", q, "\n\nS\n\n\n\n");
+    EXPECT_NE(s.transcript.find(" Number of Matricial Terms=     1"), std::string::npos);
+    for (int i = 1; i <= q.nno; ++i) {
+        const float y = q.y(i);
+        EXPECT_EQ(result.vv(i), y == 0.0f ? 0.0f : (y == 100.0f ? 100.0f : 7.0f));
+    }
+}
+
+// A fan of triangles around one centre node numbered last: its row holds
+// every rim node.
+files::ProblemData fan(int rim)
+{
+    files::ProblemData p;
+    p.nno = rim + 1;
+    p.x.resize(p.nno);
+    p.y.resize(p.nno);
+    for (int i = 1; i <= rim; ++i) {
+        const double t = 2 * 3.14159265358979 * (i - 1) / rim;
+        p.x(i) = static_cast<float>(std::cos(t));
+        p.y(i) = static_cast<float>(std::sin(t));
+    }
+    p.nel = rim;
+    p.ktri.resize(rim, 5);
+    p.cotri.resize(rim);
+    p.cotrf.resize(rim);
+    for (int e = 1; e <= rim; ++e) {
+        p.ktri(e, 1) = e;
+        p.ktri(e, 2) = e % rim + 1;
+        p.ktri(e, 3) = p.nno;
+        p.ktri(e, 5) = 1;
+    }
+    files::BoundaryLine l;
+    l.nodes = {1};
+    p.lines.push_back(l);
+    return p;
+}
+
+TEST(IccgDeathTest, Limits)
+{
+    // A 150 x 150 polar grid (skewed quadrilaterals couple across their
+    // diagonals): five terms a row, over the 99999 terms of the store.
+    samples::Grid g;
+    g.polar = true;
+    g.xs = samples::spaced(1.0f, 2.0f, 149);
+    g.ys = samples::spaced(0.0f, 90.0f, 149);
+    files::ProblemData big = samples::mesh(g);
+    samples::impose(big, 0.0f, [](float x, float y) { return y == 0.0f && x > 0.0f; });
+    EXPECT_EXIT(
+        {
+            auto s = fixture::solve("big", big, "\n\nS\n\n\n\n", true);
+        },
+        testing::ExitedWithCode(common::stop_status), "Number of Matricial Terms=1[0-9]{5}\n Exceeds Max Number=100000");
+}
+
+TEST(IccgDeathTest, RowLimitMessage)
+{
+    // 85 rim nodes, one imposed: the centre row holds 84 lower terms and itself.
+    EXPECT_EXIT(
+        {
+            auto s = fixture::solve("fan", fan(85), "\n\nS\n\n\n\n", true);
+        },
+        testing::ExitedWithCode(common::stop_status), " Neighbor Number= 85 Exceeds  80");
+}
+
+} // namespace
