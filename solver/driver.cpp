@@ -27,6 +27,7 @@ void reset_blocks()
     sscomum = {};
     bmater = {};
     tipoc = {};
+    reset_material_checks();
     bmater.pi = 3.1415925f;
     bmater.xm0 = bmater.pi * 4.0f * 1e-7f;
 }
@@ -138,10 +139,6 @@ void ask_options(Run& r)
             r.nrtip = 2;
             r.niter = common::ask_int("    Number of Iterations=");
             r.err = 0.001f;
-            say("    Non-linear iteration is not available in this version: the problem is solved as linear");
-            r.nrtip = 0;
-            r.niter = 0;
-            r.err = 0.0f;
             break;
         }
     }
@@ -187,7 +184,8 @@ void iterate(Run& r)
                 ima(r.nel, r.iaxe, r.irep, r.nonper, r.mint, r.nrtip, r.iternr);
                 densj(r.nel, r.mint, r.nrtip, r.iaxe, r.iternr, r.irep, r.nonper, r.iterm);
             }
-            cofron(r.nfron, r.nno, r.iaxe, r.ikind, r.iterm, r.mb);
+            if (r.mint <= r.iternr || r.nrtip != 2) cofron(r.nfron, r.nno, r.iaxe, r.ikind, r.iterm, r.mb);
+            else nrfron(r.nfron, r.nno, r.mb);
             if (r.irep != 0) nulper(r.irep);
             if (r.igauss == 1) resol(r.nno, r.mb, r.irep, r.nfron, r.iterm);
             else iccgsym(r.nno, sscomum.ss);

@@ -99,8 +99,9 @@ void grad(int i1, int i2, int i3, float& hx, float& hy, int ikind, int iaxe)
     if (iaxe == 1 && ikind == 1) hy = hy - ((u1 + u2 + u3) / 3.0f) / ((y1 + y2 + y3) / 3.0f);
 }
 
-void form(int nel, int irep, int ikind, int mint, int nrtip, int iaxe, int /*iternr*/, int nonper)
+void form(int nel, int irep, int ikind, int mint, int nrtip, int iaxe, int iternr, int nonper)
 {
+    const bool newton = nrtip == 2 && mint > iternr;
     common::say();
     common::say(" Matrix Assembly ...");
     for (int e = 1; e <= nel; ++e) {
@@ -118,6 +119,17 @@ void form(int nel, int irep, int ikind, int mint, int nrtip, int iaxe, int /*ite
             float xmu, dxmu, xcond, xvelx, xvely;
             perm(e, hx, hy, xmu, dxmu, ikind, nrtip, xcond, xvelx, xvely);
             float ee[3][3];
+            if (newton) {
+                float eej[3][3];
+                nrctrb(i1, i2, i3, ee, eej, xmu, dxmu, ikind, iaxe);
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b) {
+                        ee[a][b] = ee[a][b] / tr.divisor;
+                        eej[a][b] = eej[a][b] / tr.divisor;
+                    }
+                nrssfr(i1, i2, i3, ee, eej, irep, nonper);
+                continue;
+            }
             contrb(i1, i2, i3, ee, xmu, ikind, iaxe);
             for (auto& row : ee)
                 for (float& v : row) v = v / tr.divisor;

@@ -1,6 +1,12 @@
 // The material coefficient of an element: relative permeability for the
-// scalar potential, relative reluctivity for the vector potential.
+// scalar potential, relative reluctivity for the vector potential, from the
+// B-H curve of a saturable material in a non-linear run.
 #include "nmstat.hpp"
+
+#include "common/console.hpp"
+#include "common/numfmt.hpp"
+
+#include <cmath>
 
 namespace solver {
 
@@ -14,6 +20,87 @@ void ensure_loaded(int m)
     if (!files::load_material(nmmat, m, bmater, tipoc, rules)) files::stop_no_material(m);
 }
 
+Vec1<int> curve_checked{files::max_materials};
+
+// A curve is searched in order and extrapolated from its last two points:
+// it must rise from the origin through at least one more point.
+void check_curve(int m)
+{
+    if (curve_checked(m) == 1) return;
+    const int c = bmater.num(m), p = bmater.npo(m);
+    bool good = p >= 2;
+    for (int k = 2; good && k <= p; ++k)
+        good = bmater.bcur(c, k) > bmater.bcur(c, k - 1) && bmater.hcur(c, k) > bmater.hcur(c, k - 1);
+    if (!good) {
+        common::blank_lines(2);
+        common::say(" Material Number" + common::fmt_i(m, 3) +
+                    ": the B-H Curve must Rise Monotonically from its First Point, with at least Two Points");
+        common::stop();
+    }
+    curve_checked(m) = 1;
+}
+
+// Reluctivity law of the vector potential; b = |B| / mu0.
+void reluctivity(int c, int p, float b, float& xmu, float& dxmu)
+{
+    const auto& bc = bmater.bcur;
+    const auto& hc = bmater.hcur;
+    int k = 1;
+    while (k <= p && !(bc(c, k) >= b)) ++k;
+    if (k <= 2) {
+        xmu = hc(c, 2) / bc(c, 2);
+        dxmu = 0.0f;
+    } else if (k <= p) {
+        const float s = (bc(c, k) - bc(c, k - 1)) / (hc(c, k) - hc(c, k - 1));
+        const float h = (b - (bc(c, k) - hc(c, k) * s)) / s;
+        xmu = h / b;
+        const float nu1 = hc(c, k - 1) / bc(c, k - 1), nu2 = hc(c, k) / bc(c, k);
+        dxmu = (nu1 - nu2) / (bc(c, k - 1) * bc(c, k - 1) - bc(c, k) * bc(c, k));
+    } else {
+        // Beyond the curve the reluctivity rises from its last value towards
+        // that of vacuum, with continuous value and slope at the last point.
+        // The point at the origin carries the first segment's reluctivity.
+        const float nup = hc(c, p) / bc(c, p);
+        const float nup1 = p - 1 >= 2 ? hc(c, p - 1) / bc(c, p - 1) : hc(c, 2) / bc(c, 2);
+        const float g = (nup - nup1) / (bc(c, p) - bc(c, p - 1));
+        if (!(g > 0.0f) || !(nup < 1.0f)) {
+            // A curve whose reluctivity does not rise towards 1 at its end
+            // has no such law: keep the last reluctivity.
+            xmu = nup;
+            dxmu = 0.0f;
+            return;
+        }
+        const float kappa = g / (1.0f - nup);
+        const float cc = g / (kappa * std::exp(-kappa * bc(c, p)));
+        xmu = 1.0f - cc * std::exp(-kappa * b);
+        dxmu = cc * kappa * std::exp(-kappa * b) / (2.0f * b);
+    }
+}
+
+// Permeability law of the scalar potential; h = |H|.
+void permeability(int c, int p, float h, float& xmu, float& dxmu)
+{
+    const auto& bc = bmater.bcur;
+    const auto& hc = bmater.hcur;
+    int k = 1;
+    while (k <= p && !(hc(c, k) >= h)) ++k;
+    if (k <= 2) {
+        xmu = bc(c, 2) / hc(c, 2);
+        dxmu = 0.0f;
+    } else if (k <= p) {
+        const float s = (bc(c, k) - bc(c, k - 1)) / (hc(c, k) - hc(c, k - 1));
+        const float bb = h * s + (bc(c, k) - hc(c, k) * s);
+        xmu = bb / h;
+        const float mu1 = bc(c, k - 1) / hc(c, k - 1), mu2 = bc(c, k) / hc(c, k);
+        dxmu = (mu1 - mu2) / (hc(c, k - 1) * hc(c, k - 1) - hc(c, k) * hc(c, k));
+    } else {
+        // Beyond the last point B grows with the slope of vacuum.
+        const float mup = bc(c, p) / hc(c, p);
+        xmu = 1.0f + hc(c, p) * (mup - 1.0f) / h;
+        dxmu = -(mup - 1.0f) * hc(c, p) / (2.0f * h * h * h);
+    }
+}
+
 } // namespace
 
 int material_of(int i)
@@ -23,18 +110,24 @@ int material_of(int i)
     return m;
 }
 
-void perm(int i, float /*hx*/, float /*hy*/, float& xmu, float& dxmu, int ikind, int /*nrtip*/, float& xcond,
-          float& xvelx, float& xvely)
+void perm(int i, float hx, float hy, float& xmu, float& dxmu, int ikind, int nrtip, float& xcond, float& xvelx,
+          float& xvely)
 {
     const int m = material_of(i);
-    // Linear law (linear runs, linear materials and magnets); the curve laws
-    // of saturable materials in a non-linear run come with the non-linear
-    // iteration.
-    xmu = ikind == 0 ? bmater.xmui(m) : 1.0f / bmater.xmui(m);
-    dxmu = 0.0f;
     xcond = bmater.cond(m);
     xvelx = bmater.velx(m);
     xvely = bmater.vely(m);
+    if (nrtip == 0 || tipoc.tipo(m) != "SAT") {
+        xmu = ikind == 0 ? bmater.xmui(m) : 1.0f / bmater.xmui(m);
+        dxmu = 0.0f;
+        return;
+    }
+    check_curve(m);
+    const float f = std::sqrt(hx * hx + hy * hy);
+    if (ikind == 1) reluctivity(bmater.num(m), bmater.npo(m), f, xmu, dxmu);
+    else permeability(bmater.num(m), bmater.npo(m), f, xmu, dxmu);
 }
+
+void reset_material_checks() { curve_checked.fill(0); }
 
 } // namespace solver

@@ -61,6 +61,14 @@ int material_of(int i);
 void perm(int i, float hx, float hy, float& xmu, float& dxmu, int ikind, int nrtip,
           float& xcond, float& xvelx, float& xvely);
 
+// Forgets which B-H curves were checked (a fresh run).
+void reset_material_checks();
+
+// ---- Newton-Raphson passes (newton.cpp) ----
+void nrctrb(int i1, int i2, int i3, float ee[3][3], float eej[3][3], float xmu, float dxmu, int ikind, int iaxe);
+void nrssfr(int i1, int i2, int i3, const float ee[3][3], const float eej[3][3], int irep, int nonper);
+void nrfron(int nfron, int nno, int mb);
+
 // ---- element matrices and sources (elements.cpp) ----
 void form(int nel, int irep, int ikind, int mint, int nrtip, int iaxe, int iternr, int nonper);
 void contrb(int i1, int i2, int i3, float ee[3][3], float xmu, int ikind, int iaxe);

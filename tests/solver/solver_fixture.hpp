@@ -34,9 +34,10 @@ struct Solve {
 // given (one per line, after the file name).  With to_stderr the console
 // output goes to standard error (where death tests look for messages).
 inline Solve solve(const std::string& tag, const files::ProblemData& p, const std::string& answers,
-                   bool to_stderr = false)
+                   bool to_stderr = false, const std::string& library = {})
 {
     const auto dir = scratch(tag);
+    if (!library.empty()) std::ofstream(dir / "nmmat.dat", std::ios::binary) << library;
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     EXPECT_TRUE(samples::write(p, "prob.elf"));
