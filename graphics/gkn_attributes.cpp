@@ -22,13 +22,6 @@ bool colour_ok(int coli, int fctid)
     return true;
 }
 
-template <class F>
-void each_active(F f)
-{
-    for (int i = 1; i <= gkwkst.wk.size(); ++i)
-        if (gkwkst.wk(i).active) f(*gkwkst.wk(i).drv);
-}
-
 } // namespace
 
 void gsln(int ltype)
@@ -95,7 +88,7 @@ void gschh(float chh)
     to_ndc(0.0f, 0.0f, x0, y0);
     to_ndc(0.0f, chh, x1, y1);
     const float hn = y1 - y0;
-    each_active([hn](Driver& d) { d.char_height(hn); });
+    each_active([hn](Wkslot& w) { w.drv->char_height(hn); });
 }
 
 // Kept normalized to length 1, so that the inquiry gives back what was set
@@ -150,7 +143,7 @@ void gstxfp(int font, int prec)
     }
     gkstli.txfont = font;
     if (prec >= 0 && prec <= 2) gkstli.txprec = prec;
-    each_active([font](Driver& d) { d.font(font); });
+    each_active([font](Wkslot& w) { w.drv->font(font); });
 }
 
 // ---- inquiries: the error indicator is always 0 ------------------------------

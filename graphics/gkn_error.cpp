@@ -52,5 +52,13 @@ bool kernel_open(int fctid)
     return false;
 }
 
+bool drawing_ok(int fctid)
+{
+    if (!kernel_open(fctid)) return false;
+    if (gkopst.opst == 3) return true;
+    report(5, fctid);
+    return false;
+}
+
 } // namespace detail
 } // namespace gks

@@ -12,17 +12,8 @@ using namespace detail;
 // the call returns at once and leaves the outputs alone.
 void locat(int wkid, int echo, int& key, int tnr, float& x, float& y)
 {
-    if (!kernel_open(f_locat)) return;
-    if (gkopst.opst < 2) {
-        report(7, f_locat);
-        return;
-    }
-    Wkslot* w = open_slot(wkid);
-    if (!w) {
-        report(25, f_locat);
-        return;
-    }
-    if (w->wtype != wtype_screen) return;
+    Wkslot* w = checked_slot(wkid, gkopst.opst >= 2, 7, f_locat);
+    if (!w || w->wtype != wtype_screen) return;
     Driver& d = *w->drv;
     const int nech = d.echo_types();
     if (nech <= 0) {
@@ -69,13 +60,8 @@ void gkid()
 
 void gqwkc(int wkid, int& errind, int& conid, int& wtype)
 {
-    errind = gkopst.opst < 1 ? 8 : 0;
-    if (errind) return;
-    const Wkslot* w = open_slot(wkid);
-    if (!w) {
-        errind = 25;
-        return;
-    }
+    const Wkslot* w = inquired_slot(wkid, errind);
+    if (!w) return;
     conid = w->conid;
     wtype = w->wtype;
 }
@@ -100,13 +86,8 @@ void gqmds(int wtype, int& errind, int& dcunit, float& dx, float& dy, int& lx, i
 void gqwkt(int wkid, int& errind, int& tus, float (&rwindo)[4], float (&cwindo)[4], float (&rviewp)[4],
            float (&cviewp)[4])
 {
-    errind = gkopst.opst < 1 ? 8 : 0;
-    if (errind) return;
-    const Wkslot* w = open_slot(wkid);
-    if (!w) {
-        errind = 25;
-        return;
-    }
+    const Wkslot* w = inquired_slot(wkid, errind);
+    if (!w) return;
     tus = 0;   // transformations take effect at once: never pending
     for (int k = 0; k < 4; ++k) {
         rwindo[k] = w->rwindo[k];

@@ -23,9 +23,25 @@ enum Fctid : int {
 void report(int errnr, int fctid);
 // The kernel is open (error 8 otherwise).
 bool kernel_open(int fctid);
+// An output primitive may be drawn: the kernel open (8), a workstation active (5).
+bool drawing_ok(int fctid);
 
 // The slot of an open workstation, or null.
 Wkslot* open_slot(int wkid);
+// The checks of an operation on an open workstation: the kernel open (8),
+// an operating state it accepts (state_err otherwise), the workstation open
+// (25).  Its slot, or null once the failed check is reported.
+Wkslot* checked_slot(int wkid, bool state_ok, int state_err, int fctid);
+// The slot for a workstation inquiry, or null with errind set (8, 25).
+const Wkslot* inquired_slot(int wkid, int& errind);
+
+// Calls f(slot) for every active workstation in turn.
+template <class F>
+void each_active(F f)
+{
+    for (int i = 1; i <= gkwkst.wk.size(); ++i)
+        if (gkwkst.wk(i).active) f(gkwkst.wk(i));
+}
 // The slot of a workstation type, or null for a type the kernel does not have.
 Wkslot* type_slot(int wtype);
 

@@ -14,16 +14,6 @@ namespace {
 constexpr int max_device_fill = 30;   // drivers fill polygons of at most 30 points
 constexpr float hatch_unit = 0.01f;   // hatch spacing for a spacing multiple of 1
 
-bool drawing_ok(int fctid)
-{
-    if (!kernel_open(fctid)) return false;
-    if (gkopst.opst != 3) {
-        report(5, fctid);
-        return false;
-    }
-    return true;
-}
-
 void ndc_points(int n, const float* px, const float* py, std::vector<float>& xn, std::vector<float>& yn)
 {
     xn.resize(static_cast<std::size_t>(n));
@@ -66,9 +56,7 @@ void gpl(int n, const float* px, const float* py)
     if (n < 1) return;
     std::vector<float> xn, yn;
     ndc_points(n, px, py, xn, yn);
-    for (int i = 1; i <= gkwkst.wk.size(); ++i) {
-        Wkslot& w = gkwkst.wk(i);
-        if (!w.active) continue;
+    each_active([&](Wkslot& w) {
         Driver& d = *w.drv;
         d.colour(gkstli.plcoli);
         if (d.wide_lines()) d.line_width(gkstli.lwidth);
@@ -77,7 +65,7 @@ void gpl(int n, const float* px, const float* py)
         else
             line_ndc(w, n, xn.data(), yn.data(), gkstli.ltype, gkstli.lwidth);
         d.send();
-    }
+    });
 }
 
 void gfa(int n, const float* px, const float* py)
@@ -89,9 +77,7 @@ void gfa(int n, const float* px, const float* py)
     }
     std::vector<float> xn, yn;
     ndc_points(n, px, py, xn, yn);
-    for (int i = 1; i <= gkwkst.wk.size(); ++i) {
-        Wkslot& w = gkwkst.wk(i);
-        if (!w.active) continue;
+    each_active([&](Wkslot& w) {
         Driver& d = *w.drv;
         d.colour(gkstli.facoli);
         // A polygon of fewer than 3 points has no inside: its outline is all of it.
@@ -109,7 +95,7 @@ void gfa(int n, const float* px, const float* py)
             hatch(w, n, xn.data(), yn.data(), gkstli.fasi);
         }
         d.send();
-    }
+    });
 }
 
 } // namespace gks

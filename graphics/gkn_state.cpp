@@ -37,6 +37,27 @@ Wkslot* open_slot(int wkid)
     return nullptr;
 }
 
+Wkslot* checked_slot(int wkid, bool state_ok, int state_err, int fctid)
+{
+    if (!kernel_open(fctid)) return nullptr;
+    if (!state_ok) {
+        report(state_err, fctid);
+        return nullptr;
+    }
+    Wkslot* w = open_slot(wkid);
+    if (!w) report(25, fctid);
+    return w;
+}
+
+const Wkslot* inquired_slot(int wkid, int& errind)
+{
+    errind = gkopst.opst < 1 ? 8 : 0;
+    if (errind) return nullptr;
+    const Wkslot* w = open_slot(wkid);
+    if (!w) errind = 25;
+    return w;
+}
+
 } // namespace detail
 
 namespace {
@@ -134,16 +155,8 @@ void gopwk(int wkid, int conid, int wtype)
 
 void gclwk(int wkid)
 {
-    if (!kernel_open(f_gclwk)) return;
-    if (gkopst.opst < 2) {
-        report(7, f_gclwk);
-        return;
-    }
-    Wkslot* w = open_slot(wkid);
-    if (!w) {
-        report(25, f_gclwk);
-        return;
-    }
+    Wkslot* w = checked_slot(wkid, gkopst.opst >= 2, 7, f_gclwk);
+    if (!w) return;
     if (w->active) {
         report(29, f_gclwk);
         return;
@@ -156,16 +169,8 @@ void gclwk(int wkid)
 
 void gacwk(int wkid)
 {
-    if (!kernel_open(f_gacwk)) return;
-    if (gkopst.opst < 2) {
-        report(6, f_gacwk);
-        return;
-    }
-    Wkslot* w = open_slot(wkid);
-    if (!w) {
-        report(25, f_gacwk);
-        return;
-    }
+    Wkslot* w = checked_slot(wkid, gkopst.opst >= 2, 6, f_gacwk);
+    if (!w) return;
     if (w->active) {
         report(29, f_gacwk);
         return;
@@ -195,40 +200,23 @@ void gdawk(int wkid)
 
 void gclrwk(int wkid, int /*cofl*/)
 {
-    if (!kernel_open(f_gclrwk)) return;
-    if (gkopst.opst != 2 && gkopst.opst != 3) {
-        report(6, f_gclrwk);
-        return;
-    }
-    Wkslot* w = open_slot(wkid);
-    if (!w) {
-        report(25, f_gclrwk);
-        return;
-    }
+    Wkslot* w = checked_slot(wkid, gkopst.opst == 2 || gkopst.opst == 3, 6, f_gclrwk);
+    if (!w) return;
     restart_pattern(*w);
     w->drv->clear();
 }
 
 void guwk(int wkid, int /*regfl*/)
 {
-    if (!kernel_open(f_guwk)) return;
-    if (gkopst.opst != 3) {
-        report(7, f_guwk);
-        return;
-    }
-    Wkslot* w = open_slot(wkid);
-    if (!w) {
-        report(25, f_guwk);
-        return;
-    }
+    Wkslot* w = checked_slot(wkid, gkopst.opst == 3, 7, f_guwk);
+    if (!w) return;
     w->drv->update();
 }
 
 void gksend(int mode)
 {
     if (!kernel_open(f_gksend)) return;
-    for (int i = 1; i <= gkwkst.wk.size(); ++i)
-        if (gkwkst.wk(i).active) gkwkst.wk(i).drv->hold(mode);
+    each_active([mode](Wkslot& w) { w.drv->hold(mode); });
 }
 
 } // namespace gks

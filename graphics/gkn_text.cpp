@@ -142,23 +142,17 @@ void stroke(Wkslot& w, const Layout& l, std::string_view s)
 }
 
 // The driver that draws the current font itself, or null.
-Driver* device_font(Wkslot& w) { return w.drv->has_font(gkstli.txfont) ? w.drv : nullptr; }
+Driver* device_font(const Wkslot& w) { return w.drv->has_font(gkstli.txfont) ? w.drv : nullptr; }
 
 } // namespace
 
 void gtxs(float px, float py, int lstr, std::string_view chars)
 {
-    if (!kernel_open(f_gtx)) return;
-    if (gkopst.opst != 3) {
-        report(5, f_gtx);
-        return;
-    }
+    if (!drawing_ok(f_gtx)) return;
     if (lstr < 0) lstr = 0;
     const std::string_view s = chars.substr(0, static_cast<std::size_t>(lstr));
     if (s.empty()) return;
-    for (int i = 1; i <= gkwkst.wk.size(); ++i) {
-        Wkslot& w = gkwkst.wk(i);
-        if (!w.active) continue;
+    each_active([&](Wkslot& w) {
         Driver& d = *w.drv;
         d.colour(gkstli.txcoli);
         const Layout l = layout(device_font(w), px, py, s);
@@ -171,7 +165,7 @@ void gtxs(float px, float py, int lstr, std::string_view chars)
             stroke(w, l, s);
         }
         d.send();
-    }
+    });
 }
 
 void gtx(float px, float py, std::string_view chars)
@@ -182,16 +176,8 @@ void gtx(float px, float py, std::string_view chars)
 void gqtxx(int wkid, float px, float py, std::string_view str, int& errind, float& cpx, float& cpy,
            float (&txexpx)[4], float (&txexpy)[4])
 {
-    errind = 0;
-    if (gkopst.opst < 1) {
-        errind = 8;
-        return;
-    }
-    Wkslot* w = open_slot(wkid);
-    if (!w) {
-        errind = 25;
-        return;
-    }
+    const Wkslot* w = inquired_slot(wkid, errind);
+    if (!w) return;
     const Layout l = layout(device_font(*w), px, py, str);
     const Ntran& t = gkstli.ntr[gkstli.cntn];
     auto world = [&t](float xn, float yn, float& x, float& y) {

@@ -36,30 +36,21 @@ bool ntran_ok(int tnr, float xmin, float xmax, float ymin, float ymax, int fctid
     return true;
 }
 
-bool set_window(int tnr, float xmin, float xmax, float ymin, float ymax)
+// Sets the window (world) or the viewport (NDC, within the unit square) of
+// transformation tnr.
+bool set_rect(bool viewport, int tnr, float xmin, float xmax, float ymin, float ymax)
 {
-    if (!ntran_ok(tnr, xmin, xmax, ymin, ymax, f_gswn)) return false;
-    Ntran& t = gkstli.ntr[tnr];
-    t.wxmin = xmin;
-    t.wxmax = xmax;
-    t.wymin = ymin;
-    t.wymax = ymax;
-    rescale(t);
-    return true;
-}
-
-bool set_viewport(int tnr, float xmin, float xmax, float ymin, float ymax)
-{
-    if (!ntran_ok(tnr, xmin, xmax, ymin, ymax, f_gsvp)) return false;
-    if (!in_unit_square(xmin, xmax, ymin, ymax)) {
-        report(52, f_gsvp);
+    const int fctid = viewport ? f_gsvp : f_gswn;
+    if (!ntran_ok(tnr, xmin, xmax, ymin, ymax, fctid)) return false;
+    if (viewport && !in_unit_square(xmin, xmax, ymin, ymax)) {
+        report(52, fctid);
         return false;
     }
     Ntran& t = gkstli.ntr[tnr];
-    t.vxmin = xmin;
-    t.vxmax = xmax;
-    t.vymin = ymin;
-    t.vymax = ymax;
+    (viewport ? t.vxmin : t.wxmin) = xmin;
+    (viewport ? t.vxmax : t.wxmax) = xmax;
+    (viewport ? t.vymin : t.wymin) = ymin;
+    (viewport ? t.vymax : t.wymax) = ymax;
     rescale(t);
     return true;
 }
@@ -102,9 +93,9 @@ void to_ndc(float x, float y, float& xn, float& yn)
 
 } // namespace detail
 
-void gswn(int tnr, float xmin, float xmax, float ymin, float ymax) { set_window(tnr, xmin, xmax, ymin, ymax); }
+void gswn(int tnr, float xmin, float xmax, float ymin, float ymax) { set_rect(false, tnr, xmin, xmax, ymin, ymax); }
 
-void gsvp(int tnr, float xmin, float xmax, float ymin, float ymax) { set_viewport(tnr, xmin, xmax, ymin, ymax); }
+void gsvp(int tnr, float xmin, float xmax, float ymin, float ymax) { set_rect(true, tnr, xmin, xmax, ymin, ymax); }
 
 void gselnt(int tnr)
 {
@@ -161,7 +152,7 @@ void gkqtrv(int tnr, float xndc, float yndc, float& x, float& y)
 // workstation shows it in the largest centred area of its display.
 void echuni(int tnr, float xmin, float xmax, float ymin, float ymax)
 {
-    if (!set_window(tnr, xmin, xmax, ymin, ymax)) return;
+    if (!set_rect(false, tnr, xmin, xmax, ymin, ymax)) return;
     const float dx = xmax - xmin;
     const float dy = ymax - ymin;
     float vx = 1.0f, vy = 1.0f;
@@ -169,7 +160,7 @@ void echuni(int tnr, float xmin, float xmax, float ymin, float ymax)
         vy = dy / dx;
     else
         vx = dx / dy;
-    if (!set_viewport(tnr, 0.0f, vx, 0.0f, vy)) return;
+    if (!set_rect(true, tnr, 0.0f, vx, 0.0f, vy)) return;
     gselnt(tnr);
     for (int i = 1; i <= gkwkst.wk.size(); ++i) {
         Wkslot& w = gkwkst.wk(i);

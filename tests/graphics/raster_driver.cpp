@@ -1,5 +1,6 @@
 #include "raster_driver.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,19 +19,15 @@ gks::DisplaySize RasterDriver::display() { return {1, static_cast<float>(w_), st
 
 void RasterDriver::set_window(float xmin, float xmax, float ymin, float ymax)
 {
-    win_[0] = xmin;
-    win_[1] = xmax;
-    win_[2] = ymin;
-    win_[3] = ymax;
+    const float r[4] = {xmin, xmax, ymin, ymax};
+    std::copy(r, r + 4, win_);
     scale_ = (vp_[1] - vp_[0]) / (win_[1] - win_[0]);
 }
 
 void RasterDriver::set_viewport(float xmin, float xmax, float ymin, float ymax)
 {
-    vp_[0] = xmin;
-    vp_[1] = xmax;
-    vp_[2] = ymin;
-    vp_[3] = ymax;
+    const float r[4] = {xmin, xmax, ymin, ymax};
+    std::copy(r, r + 4, vp_);
     scale_ = (vp_[1] - vp_[0]) / (win_[1] - win_[0]);
 }
 
