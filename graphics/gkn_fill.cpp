@@ -32,6 +32,17 @@ void fill_lines(Wkslot& w, int n, const float* x, const float* y, float angle, f
         vmin = i == 0 ? v[i] : std::min(vmin, v[i]);
         vmax = i == 0 ? v[i] : std::max(vmax, v[i]);
     }
+    // Only the lines that can cross the workstation window: an area far
+    // larger than the window (a zoomed picture) costs no more than the window.
+    float wmin = 0.0f, wmax = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float cx = w.cwindo[i < 2 ? 0 : 1], cy = w.cwindo[i % 2 == 0 ? 2 : 3];
+        const float cv = cy * c - cx * s;
+        wmin = i == 0 ? cv : std::min(wmin, cv);
+        wmax = i == 0 ? cv : std::max(wmax, cv);
+    }
+    vmin = std::max(vmin, wmin - spacing);
+    vmax = std::min(vmax, wmax + spacing);
     Driver& d = *w.drv;
     std::vector<float> cut;
     const long k0 = std::lround(std::ceil(vmin / spacing));

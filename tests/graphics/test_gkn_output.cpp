@@ -190,6 +190,12 @@ TEST_F(OutputTest, SolidFillByLinesWhenTheDeviceCannotFill)
     gfa(4, x, y);
     EXPECT_EQ(scr.count("fill"), 0);
     EXPECT_NEAR(scr.count("draw"), 21, 1);
+
+    // An area far beyond the workstation window is filled only where it can be seen.
+    scr.calls.clear();
+    const float bx[3] = {-500.0f, 500.0f, 0.0f}, by[3] = {-500.0f, -500.0f, 500.0f};
+    gfa(3, bx, by);
+    EXPECT_NEAR(scr.count("draw"), 203, 2);
 }
 
 TEST_F(OutputTest, HollowFillIsTheClosedOutline)
