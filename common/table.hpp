@@ -31,6 +31,8 @@ public:
     explicit Vec1(int n, const T& v = T{}) : d_(static_cast<std::size_t>(n > 0 ? n : 0), v) {}
 
     void resize(int n, const T& v = T{}) { d_.assign(static_cast<std::size_t>(n > 0 ? n : 0), v); }
+    // Changes the size keeping the values of the first entries.
+    void extend(int n, const T& v = T{}) { d_.resize(static_cast<std::size_t>(n > 0 ? n : 0), v); }
     void fill(const T& v) { d_.assign(d_.size(), v); }
     int size() const { return static_cast<int>(d_.size()); }
 
@@ -80,6 +82,12 @@ public:
         d_.assign(static_cast<std::size_t>(nr_) * static_cast<std::size_t>(nc_), v);
     }
     void fill(const T& v) { d_.assign(d_.size(), v); }
+    // Changes the number of rows keeping the rows already there.
+    void extend_rows(int nr, const T& v = T{})
+    {
+        nr_ = nr > 0 ? nr : 0;
+        d_.resize(static_cast<std::size_t>(nr_) * static_cast<std::size_t>(nc_), v);
+    }
     int rows() const { return nr_; }
     int cols() const { return nc_; }
 

@@ -1,6 +1,7 @@
 // The solver's run: banner, the choice of the potential, the run options,
 // the memory check and the iteration loop around the stage operations.
 #include "nmstat.hpp"
+#include "elements2.hpp"
 #include "iccg.hpp"
 
 #include "common/console.hpp"
@@ -27,6 +28,7 @@ void reset_blocks()
     sscomum = {};
     bmater = {};
     tipoc = {};
+    changebc = {};
     reset_material_checks();
     bmater.pi = 3.1415925f;
     bmater.xm0 = bmater.pi * 4.0f * 1e-7f;
@@ -179,10 +181,14 @@ void iterate(Run& r)
         for (r.mint = 1; r.mint <= kter; ++r.mint) {
             if (r.nrtip == 2 && r.mint > r.iternr) r.facres = 0.0f;
             zero(r.nno, r.mb);
-            form(r.nel, r.irep, r.ikind, r.mint, r.nrtip, r.iaxe, r.iternr, r.nonper);
-            if (r.ikind != 0) {
-                ima(r.nel, r.iaxe, r.irep, r.nonper, r.mint, r.nrtip, r.iternr);
-                densj(r.nel, r.mint, r.nrtip, r.iaxe, r.iternr, r.irep, r.nonper, r.iterm);
+            if (bband.ior == 1) {
+                form(r.nel, r.irep, r.ikind, r.mint, r.nrtip, r.iaxe, r.iternr, r.nonper);
+                if (r.ikind != 0) {
+                    ima(r.nel, r.iaxe, r.irep, r.nonper, r.mint, r.nrtip, r.iternr);
+                    densj(r.nel, r.mint, r.nrtip, r.iaxe, r.iternr, r.irep, r.nonper, r.iterm);
+                }
+            } else {
+                formsec(r.nel, r.irep, r.ikind, r.mint, r.nrtip, r.iaxe, r.iternr, r.nonper);
             }
             if (r.mint <= r.iternr || r.nrtip != 2) cofron(r.nfron, r.nno, r.iaxe, r.ikind, r.iterm, r.mb);
             else nrfron(r.nfron, r.nno, r.mb);

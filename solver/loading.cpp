@@ -137,8 +137,16 @@ void datain(Run& r)
         const char c = common::read_letter();
         if (c == ' ') break;
         if (c == 'S') {
-            say("    Second order elements are not available in this version: first order is used");
+            bband.ior = 2;
             break;
+        }
+    }
+    if (bband.ior == 2) {
+        if (r.irep != 0) {
+            say("    Periodic pairs are not yet carried over to a second order mesh: first order is used");
+            bband.ior = 1;
+        } else {
+            second_order(r);
         }
     }
     for (;;) {

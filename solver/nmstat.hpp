@@ -6,6 +6,7 @@
 
 #include <ios>
 #include <string>
+#include <vector>
 
 namespace solver {
 
@@ -51,6 +52,19 @@ void datain(Run& r);
 void load_tables(const files::ProblemData& p, Run& r);
 void datafon(int nel, int iterm, int ncle);
 int band(int nel, int irep, int nno);
+
+// ---- second-order mesh (secondorder.cpp; the mesh itself in mesh2) ----
+// Points of the boundary lines remembered across the conversion.
+struct changebc_block {
+    std::vector<int> ibcmemo;          // ibcmemo[i]: first point of line i; ibcmemo[i + 1]: one past its last
+    std::vector<float> xmemo, ymemo;   // points, 1-based positions stored from index 0
+};
+extern changebc_block changebc;
+void confmemo(int nfron);
+void confrecu(int nfron, int nno);
+// Converts the loaded first-order mesh to second order and finds the
+// boundary lines again.
+void second_order(Run& r);
 
 // ---- periodic pairs (periodic.cpp) ----
 int cherch(int ij, int irep);

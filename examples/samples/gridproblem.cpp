@@ -119,6 +119,16 @@ namespace {
 
 bool near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
 
+// A = 0 on the four sides of the square |x|, |y| <= h: one line a side, its
+// nodes in order along it (consecutive nodes are the ends of a side).
+void box(files::ProblemData& p, float h)
+{
+    impose(p, 0.0f, [h](float, float y) { return near(y, -h); });
+    impose(p, 0.0f, [h](float x, float) { return near(x, h); });
+    impose(p, 0.0f, [h](float, float y) { return near(y, h); });
+    impose(p, 0.0f, [h](float x, float) { return near(x, -h); });
+}
+
 // Parallel plates 100 mm apart, 40 mm wide, at 0 and 100 V, with epoxy
 // (material 15) below mid-height and transformer oil (16) above.
 files::ProblemData capacitor()
@@ -148,7 +158,8 @@ files::ProblemData solenoid()
     // The axis is a flux line (A = 0), and so is the outer box; the
     // symmetry plane x = 0 is a natural boundary.
     impose(p, 0.0f, [](float, float y) { return near(y, 0.0f); });
-    impose(p, 0.0f, [](float x, float y) { return near(x, 250.0f) || near(y, 150.0f); });
+    impose(p, 0.0f, [](float x, float) { return near(x, 250.0f); });
+    impose(p, 0.0f, [](float, float y) { return near(y, 150.0f); });
     return p;
 }
 
@@ -178,9 +189,7 @@ files::ProblemData ccore()
                       {120.0f, 3}},
                      -120.0f);
     files::ProblemData p = mesh(g);
-    impose(p, 0.0f, [](float x, float y) {
-        return near(std::fabs(x), 120.0f) || near(std::fabs(y), 120.0f);
-    });
+    box(p, 120.0f);
     return p;
 }
 
@@ -193,7 +202,7 @@ files::ProblemData magnet()
     g.ys = stretches({{-5.0f, 6}, {5.0f, 4}, {50.0f, 6}}, -50.0f);
     g.material = [](float x, float y) { return std::fabs(x) < 10.0f && std::fabs(y) < 5.0f ? 5 : 1; };
     files::ProblemData p = mesh(g);
-    impose(p, 0.0f, [](float x, float y) { return near(std::fabs(x), 50.0f) || near(std::fabs(y), 50.0f); });
+    box(p, 50.0f);
     return p;
 }
 

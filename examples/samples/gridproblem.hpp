@@ -36,7 +36,8 @@ files::ProblemData mesh(const Grid& g);
 int node_at(const Grid& g, int i, int j);
 
 // Adds a boundary line of imposed potential through the nodes that `on`
-// accepts, in node order.
+// accepts, in node order: one straight side of the grid (a row or a
+// column), so that consecutive nodes are the ends of an element side.
 void impose(files::ProblemData& p, float value, const std::function<bool(float x, float y)>& on, int icdterm = 0);
 
 // Writes the problem file; false if it cannot be written.

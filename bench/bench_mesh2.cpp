@@ -1,0 +1,109 @@
+// Finding the node at a point while the second-order mesh is built: the
+// search of all nodes in order against the cell index that gives the same
+// answer, on node sets of 10,000 and 100,000 nodes; and the whole
+// conversion and renumbering of a mesh reaching 100,000 second-order nodes.
+#include "common/console.hpp"
+#include "solver/mesh2.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using common::Mat2;
+using common::Vec1;
+
+struct Nodes {
+    Vec1<float> x, y;
+    int n;
+    float t;
+    std::vector<std::pair<float, float>> queries;
+    explicit Nodes(int side)
+    {
+        n = side * side;
+        x.resize(n);
+        y.resize(n);
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i) {
+                x(j * side + i + 1) = 0.1f * static_cast<float>(i) / static_cast<float>(side);
+                y(j * side + i + 1) = 0.1f * static_cast<float>(j) / static_cast<float>(side);
+            }
+        t = std::hypot(0.1f, 0.1f) * 1e-5f;
+        std::mt19937 rng(3);
+        std::uniform_int_distribution<int> pick(1, n);
+        for (int q = 0; q < 256; ++q) {
+            const int k = pick(rng);  // half on nodes, half at midpoints (new nodes)
+            queries.emplace_back(q % 2 ? x(k) : x(k) + 0.05f / static_cast<float>(side), y(k));
+        }
+    }
+};
+
+void BM_FindLinear(benchmark::State& state)
+{
+    Nodes nd(static_cast<int>(state.range(0)));
+    std::size_t q = 0;
+    for (auto _ : state) {
+        const auto& p = nd.queries[q++ % nd.queries.size()];
+        benchmark::DoNotOptimize(mesh2::find_linear(nd.x, nd.y, nd.n, p.first, p.second, nd.t));
+    }
+    state.counters["nodes"] = nd.n;
+}
+BENCHMARK(BM_FindLinear)->Arg(100)->Arg(317);
+
+void BM_FindIndex(benchmark::State& state)
+{
+    Nodes nd(static_cast<int>(state.range(0)));
+    const mesh2::NodeIndex index(nd.x, nd.y, nd.n, nd.t, 0.0f, 0.1f, 0.0f, 0.1f);
+    std::size_t q = 0;
+    for (auto _ : state) {
+        const auto& p = nd.queries[q++ % nd.queries.size()];
+        benchmark::DoNotOptimize(index.find(p.first, p.second));
+    }
+    state.counters["nodes"] = nd.n;
+}
+BENCHMARK(BM_FindIndex)->Arg(100)->Arg(317);
+
+// Square grids of quadrilaterals: 71 x 71 (15,000 second-order nodes) and
+// 158 x 158 (24,964 corners, 74,576 nodes in second order).
+void BM_ChgmeshRenum(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    std::ostringstream sink;
+    common::console().out = &sink;
+    const mesh2::Rules rules{100000, false};
+    int nno2 = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Vec1<float> x(100000), y(100000);
+        int nno = side * side;
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i) {
+                x(j * side + i + 1) = static_cast<float>(i);
+                y(j * side + i + 1) = static_cast<float>(j);
+            }
+        const int nel = (side - 1) * (side - 1);
+        Mat2<int> ktri(nel, 9);
+        int e = 0;
+        for (int j = 0; j + 1 < side; ++j)
+            for (int i = 0; i + 1 < side; ++i) {
+                ++e;
+                ktri(e, 1) = j * side + i + 1;
+                ktri(e, 2) = j * side + i + 2;
+                ktri(e, 3) = (j + 1) * side + i + 2;
+                ktri(e, 4) = (j + 1) * side + i + 1;
+                ktri(e, 5) = 1;
+            }
+        state.ResumeTiming();
+        mesh2::chgmesh(nel, nno, ktri, x, y, std::hypot(side - 1.0f, side - 1.0f), rules);
+        mesh2::renum(nel, nno, 0, 0, ktri, x, y, rules);
+        nno2 = nno;
+    }
+    state.counters["nodes"] = nno2;
+}
+BENCHMARK(BM_ChgmeshRenum)->Arg(71)->Arg(158)->Unit(benchmark::kMillisecond);
+
+} // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,259 @@
+// Second-order elements: 6-node triangles by the 7-point rule and 8-node
+// quadrilaterals by the 2 x 2 Gauss rule, integrated in 64-bit floats, with
+// their current and magnet sources.
+#include "elements2.hpp"
+
+#include "common/console.hpp"
+
+#include <cmath>
+
+namespace solver {
+
+matriz2_block matriz2;
+
+void defint()
+{
+    auto& m = matriz2;
+    // The rule constants are 32-bit values, widened.
+    const double a = 0.47014206f, b = 0.10128651f, third = 1.0f / 3.0f;
+    const double wa = 0.066197075f, wb = 0.062969588f, w0 = 0.1125f;
+    const double pts7[7][3] = {{third, third, w0},  {a, a, wa},         {1.0 - 2.0 * a, a, wa}, {a, 1.0 - 2.0 * a, wa},
+                               {b, b, wb},          {1.0 - 2.0 * b, b, wb}, {b, 1.0 - 2.0 * b, wb}};
+    for (int k = 0; k < 7; ++k)
+        for (int j = 0; j < 3; ++j) m.tri7[k][j] = pts7[k][j];
+    const double s = 1.0f / 6.0f, t = 2.0f / 3.0f;
+    const double pts3[3][3] = {{s, s, s}, {t, s, s}, {s, t, s}};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) m.tri3[k][j] = pts3[k][j];
+    const double g = 0.57735026f;
+    const double pts4[4][3] = {{-g, -g, 1.0}, {g, -g, 1.0}, {g, g, 1.0}, {-g, g, 1.0}};
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 3; ++j) m.quad4[k][j] = pts4[k][j];
+}
+
+namespace {
+
+// Jacobian and global derivatives from dnu, dnv at the element nodes xp, yp.
+void jacobian(int n, double& detj)
+{
+    auto& m = matriz2;
+    double xu = 0, yu = 0, xv = 0, yv = 0;
+    for (int i = 0; i < n; ++i) {
+        xu += m.dnu[i] * m.xp[i];
+        yu += m.dnu[i] * m.yp[i];
+        xv += m.dnv[i] * m.xp[i];
+        yv += m.dnv[i] * m.yp[i];
+    }
+    m.xj[0][0] = xu, m.xj[0][1] = yu, m.xj[1][0] = xv, m.xj[1][1] = yv;
+    detj = xu * yv - xv * yu;
+    for (int i = 0; i < n; ++i) {
+        m.dnx[i] = (yv * m.dnu[i] - yu * m.dnv[i]) / detj;
+        m.dny[i] = (xu * m.dnv[i] - xv * m.dnu[i]) / detj;
+    }
+}
+
+} // namespace
+
+void dnxy3(double u, double v, double& detj)
+{
+    auto& m = matriz2;
+    const double t = 1.0 - u - v;
+    const double pn[6] = {t * (2 * t - 1), 4 * t * u, u * (2 * u - 1), 4 * u * v, v * (2 * v - 1), 4 * t * v};
+    const double du[6] = {1 - 4 * t, 4 * (t - u), 4 * u - 1, 4 * v, 0.0, -4 * v};
+    const double dv[6] = {1 - 4 * t, -4 * u, 0.0, 4 * u, 4 * v - 1, 4 * (t - v)};
+    for (int i = 0; i < 6; ++i) {
+        m.pn[i] = pn[i];
+        m.dnu[i] = du[i];
+        m.dnv[i] = dv[i];
+    }
+    jacobian(6, detj);
+}
+
+void dnxy4(double xi, double eta, double& detj)
+{
+    auto& m = matriz2;
+    const double a = 1 - xi, b = 1 + xi, c = 1 - eta, d = 1 + eta;
+    const double pn[8] = {-a * c * (1 + xi + eta) / 4, (1 - xi * xi) * c / 2, -b * c * (1 - xi + eta) / 4,
+                          b * (1 - eta * eta) / 2,     -b * d * (1 - xi - eta) / 4, (1 - xi * xi) * d / 2,
+                          -a * d * (1 + xi - eta) / 4, a * (1 - eta * eta) / 2};
+    const double du[8] = {c * (2 * xi + eta) / 4, -xi * c,  c * (2 * xi - eta) / 4, (1 - eta * eta) / 2,
+                          d * (2 * xi + eta) / 4, -xi * d,  d * (2 * xi - eta) / 4, -(1 - eta * eta) / 2};
+    const double dv[8] = {a * (xi + 2 * eta) / 4,  -(1 - xi * xi) / 2, b * (2 * eta - xi) / 4, -eta * b,
+                          b * (xi + 2 * eta) / 4,  (1 - xi * xi) / 2,  a * (2 * eta - xi) / 4, -eta * a};
+    for (int i = 0; i < 8; ++i) {
+        m.pn[i] = pn[i];
+        m.dnu[i] = du[i];
+        m.dnv[i] = dv[i];
+    }
+    jacobian(8, detj);
+}
+
+void gradsec(int ikind, int iaxe, int n68, const int* nn, double ynono, double& hx, double& hy)
+{
+    const auto& m = matriz2;
+    double gx = 0, gy = 0;
+    for (int i = 0; i < n68; ++i) {
+        gx += m.dnx[i] * result.vv(nn[i]);
+        gy += m.dny[i] * result.vv(nn[i]);
+    }
+    hx = -gx;
+    hy = -gy;
+    if (iaxe == 1 && ikind == 1) {
+        hx /= ynono;
+        hy /= ynono;
+    }
+}
+
+namespace {
+
+// Equation numbers and anti-periodic signs of an element's nodes.
+void equations(int n, const int* nn, int irep, int nonper, int* eq, double* sign)
+{
+    for (int k = 0; k < n; ++k) {
+        eq[k] = nn[k];
+        sign[k] = 1.0;
+        if (irep == 0) continue;
+        const int partner = cherch(nn[k], irep);
+        if (partner != 0) {
+            eq[k] = partner;
+            if (nonper == 1) sign[k] = -1.0;
+        }
+    }
+}
+
+void add_entry(int i, int j, double v)
+{
+    float& s = sse(i, j);
+    s = static_cast<float>(static_cast<double>(s) + v);
+}
+
+} // namespace
+
+void ssfrsec(const int* nn, int n68, const double ee[8][8], const double* ccj, const double* ccp, int irep,
+             int nonper)
+{
+    int eq[8];
+    double sign[8];
+    equations(n68, nn, irep, nonper, eq, sign);
+    for (int k = 0; k < n68; ++k) {
+        for (int j = 0; j < n68; ++j) {
+            if (eq[j] < eq[k]) continue;
+            add_entry(eq[k], eq[j], k == j ? ee[k][j] : ee[k][j] * sign[k] * sign[j]);
+        }
+        float& r = result.vdr(eq[k]);
+        r = static_cast<float>(static_cast<double>(r) + (ccj[k] + ccp[k]) * sign[k]);
+    }
+}
+
+void nrsfsec(const int* nn, int n68, const double ee[8][8], const double eej[8][8], const double* ccj,
+             const double* ccp, int irep, int nonper)
+{
+    int eq[8];
+    double sign[8];
+    equations(n68, nn, irep, nonper, eq, sign);
+    for (int k = 0; k < n68; ++k) {
+        double res = 0.0;
+        for (int j = 0; j < n68; ++j) {
+            const double s = k == j ? 1.0 : sign[k] * sign[j];
+            res += ee[k][j] * s * result.vv(eq[j]);
+            if (eq[j] >= eq[k]) add_entry(eq[k], eq[j], eej[k][j] * s);
+        }
+        float& r = result.vdr(eq[k]);
+        r = static_cast<float>(static_cast<double>(r) + res - (ccj[k] + ccp[k]) * sign[k]);
+    }
+}
+
+void formsec(int nel, int irep, int ikind, int mint, int nrtip, int iaxe, int iternr, int nonper)
+{
+    defint();
+    common::say();
+    common::say(" Matrix Assembly ...");
+    auto& m = matriz2;
+    const auto& k = bdados.ktri;
+    const bool newton = nrtip == 2 && mint > iternr;
+    const double xm0 = bmater.xm0;
+    const double coefxm0 = ikind == 1 ? xm0 : 1.0;
+    for (int e = 1; e <= nel; ++e) {
+        const int n = k(e, 8) != 0 ? 8 : 6;
+        int nn[8];
+        double xbar = 0, ybar = 0;
+        for (int i = 0; i < n; ++i) {
+            nn[i] = k(e, i + 1);
+            m.xp[i] = bdados.xcor(nn[i]);
+            m.yp[i] = bdados.ycor(nn[i]);
+            xbar += m.xp[i];
+            ybar += m.yp[i];
+        }
+        xbar /= n;
+        ybar /= n;
+        const int mat = material_of(e);
+        double bcxx = 0, bcyy = 0;
+        if (tipoc.tipo(mat) == "IMA") {
+            bcxx = bmater.bcx(mat);
+            bcyy = bmater.bcy(mat);
+            if (std::fabs(bmater.bcx(mat)) < 1e-6f && std::fabs(bmater.bcy(mat)) < 1e-6f) {
+                const double theta = std::atan2(ybar, xbar);
+                bcxx = bmater.bcr(mat) * std::cos(theta) - bmater.bct(mat) * std::sin(theta);
+                bcyy = bmater.bcr(mat) * std::sin(theta) + bmater.bct(mat) * std::cos(theta);
+            }
+        }
+        double ee[8][8] = {}, somj[8][8] = {}, ccj[8] = {}, ccp[8] = {};
+        const double cotri = bcont.cotri(e);
+        const int npts = n == 6 ? 7 : 4;
+        for (int p = 0; p < npts; ++p) {
+            const double* pt = n == 6 ? m.tri7[p] : m.quad4[p];
+            const double w = pt[2];
+            double detj;
+            if (n == 6) dnxy3(pt[0], pt[1], detj);
+            else dnxy4(pt[0], pt[1], detj);
+            double coef = 1.0, coefsou = 1.0, ynono = 1.0;
+            if (iaxe == 1) {
+                ynono = 0.0;
+                for (int i = 0; i < n; ++i) ynono += m.pn[i] * m.yp[i];
+                if (ikind == 1) coef = 1.0 / ynono;
+                else {
+                    coef = ynono;
+                    coefsou = ybar * 1e-6 / xm0;
+                }
+            }
+            double hx = 0, hy = 0;
+            if (mint != 1 && nrtip != 0) {
+                gradsec(ikind, iaxe, n, nn, ynono, hx, hy);
+                hx /= coefxm0;
+                hy /= coefxm0;
+            }
+            float xmu, dxmu, xcond, xvelx, xvely;
+            perm(e, static_cast<float>(hx), static_cast<float>(hy), xmu, dxmu, ikind, nrtip, xcond, xvelx, xvely);
+            const double nu = xmu, dnu = dxmu;
+            for (int j = 0; j < n; ++j) {
+                ccj[j] += m.pn[j] * w * detj * cotri * xm0 * 1e6 * coefsou;
+                // The remanence term carries the reluctivity, as in first order
+                // (curl of nu Br): the magnet field does not depend on the order.
+                ccp[j] -= (m.dnx[j] * bcyy - m.dny[j] * bcxx) * xm0 * detj * w * nu;
+                for (int l = 0; l < n; ++l)
+                    ee[j][l] += (m.dnx[j] * m.dnx[l] + m.dny[j] * m.dny[l]) * nu * detj * w * coef;
+            }
+            if (newton) {
+                double gx = 0, gy = 0;
+                for (int i = 0; i < n; ++i) {
+                    gx += m.dnx[i] * result.vv(nn[i]) / coefxm0;
+                    gy += m.dny[i] * result.vv(nn[i]) / coefxm0;
+                }
+                for (int j = 0; j < n; ++j)
+                    for (int l = 0; l < n; ++l)
+                        somj[j][l] += coef * coef * coef * 2.0 * dnu * w * detj * (m.dnx[j] * gx + m.dny[j] * gy) *
+                                      (gx * m.dnx[l] + gy * m.dny[l]);
+            }
+        }
+        if (newton) {
+            double eej[8][8];
+            for (int j = 0; j < n; ++j)
+                for (int l = 0; l < n; ++l) eej[j][l] = ee[j][l] + somj[j][l];
+            nrsfsec(nn, n, ee, eej, ccj, ccp, irep, nonper);
+        } else {
+            ssfrsec(nn, n, ee, ccj, ccp, irep, nonper);
+        }
+    }
+}
+
+} // namespace solver
