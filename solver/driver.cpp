@@ -29,6 +29,7 @@ void reset_blocks()
     bmater = {};
     tipoc = {};
     changebc = {};
+    pairs_changed();
     reset_material_checks();
     bmater.pi = 3.1415925f;
     bmater.xm0 = bmater.pi * 4.0f * 1e-7f;

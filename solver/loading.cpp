@@ -119,6 +119,7 @@ void load_tables(const files::ProblemData& p, Run& r)
         for (std::size_t j = 0; j < l.nodes.size(); ++j) bcont.fo(i, static_cast<int>(j) + 1) = l.nodes[j];
     }
     bdados.mrep = p.pairs;
+    pairs_changed();
 }
 
 void datain(Run& r)
@@ -141,14 +142,7 @@ void datain(Run& r)
             break;
         }
     }
-    if (bband.ior == 2) {
-        if (r.irep != 0) {
-            say("    Periodic pairs are not yet carried over to a second order mesh: first order is used");
-            bband.ior = 1;
-        } else {
-            second_order(r);
-        }
-    }
+    if (bband.ior == 2) second_order(r);
     for (;;) {
         prompt("    Mesh Plotting  Yes,No (Y/<Enter>) ? ");
         const char c = common::read_letter();

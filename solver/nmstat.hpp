@@ -58,6 +58,7 @@ int band(int nel, int irep, int nno);
 struct changebc_block {
     std::vector<int> ibcmemo;          // ibcmemo[i]: first point of line i; ibcmemo[i + 1]: one past its last
     std::vector<float> xmemo, ymemo;   // points, 1-based positions stored from index 0
+    std::vector<float> xme1, yme1, xme2, yme2;  // remembered positions of the pairs' nodes
 };
 extern changebc_block changebc;
 void confmemo(int nfron);
@@ -68,6 +69,16 @@ void second_order(Run& r);
 
 // ---- periodic pairs (periodic.cpp) ----
 int cherch(int ij, int irep);
+// The same by a search of the pairs in table order (the reference).
+int cherch_linear(int ij, int irep);
+// The pair table was replaced: the partner table is built again.
+void pairs_changed();
+// Remembers the pairs' positions, with a pair of mid-side nodes between
+// consecutive pairs; irep becomes the count of the expanded list.
+void perimemo(int& irep);
+// Finds the remembered pairs under the second-order numbering; a pair one of
+// whose nodes is not found is left out (irep counts those kept).
+void perirecu(int& irep, int nno);
 
 // ---- material law (material.cpp) ----
 // The material of element i, loaded from the library on first use.

@@ -101,6 +101,7 @@ void second_order(Run& r)
         }
         confmemo(r.nfron);
     }
+    if (r.irep != 0) perimemo(r.irep);
     common::say("    Number of Elemts=" + common::fmt_i(r.nel, 7));
     common::say("    Number of  Nodes=" + common::fmt_i(r.nno, 7) + " (First  Order Mesh)");
     bdados.xcor.extend(max_nodes);
@@ -111,6 +112,7 @@ void second_order(Run& r)
     bdados.ycor.extend(r.nno);
     common::say("    Number of  Nodes=" + common::fmt_i(r.nno, 5) + " (Second Order Mesh)");
     if (r.nfron != 0) confrecu(r.nfron, r.nno);
+    if (r.irep != 0) perirecu(r.irep, r.nno);
 }
 
 } // namespace solver
