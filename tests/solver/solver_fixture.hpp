@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -18,7 +19,8 @@ namespace fixture {
 
 inline std::filesystem::path scratch(const std::string& name)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("numag_" + name);
+    // One folder per test process: CTest runs tests side by side.
+    auto dir = std::filesystem::temp_directory_path() / ("numag_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(std::string(NUMAG_EXAMPLES) + "/nmmat.dat", dir / "nmmat.dat");
@@ -27,6 +29,7 @@ inline std::filesystem::path scratch(const std::string& name)
 
 struct Solve {
     std::string transcript;
+    std::string file;   // the problem file after the run
     solver::Run run;
 };
 
@@ -50,6 +53,9 @@ inline Solve solve(const std::string& tag, const files::ProblemData& p, const st
     common::console() = saved;
     std::filesystem::current_path(here);
     s.transcript = out.str();
+    std::ifstream f(dir / "prob.elf", std::ios::binary);
+    s.file.assign(std::istreambuf_iterator<char>(f), {});
+    std::filesystem::remove_all(dir);
     return s;
 }
 

@@ -68,8 +68,7 @@ TEST(SecondOrder, SolenoidAxisymmetric)
     EXPECT_NEAR(b / b0, 1.0, 0.03);
     std::cout << "second-order solenoid centre: B/B0 = " << b / b0 << "\n";
     // The file holds A = (r A) / r.
-    std::ifstream f(std::filesystem::temp_directory_path() / "numag_sol2" / "prob.elf", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(f)), {});
+    const std::string& text = s.file;
     EXPECT_NE(text.find("* 340" + common::fmt_i(s.run.nno, 5) + "    1"), std::string::npos);
     EXPECT_NE(text.find("* 200    4    1"), std::string::npos);
 }
