@@ -19,23 +19,16 @@ void zero(int nno, int mb)
 
 void ssform(int i1, int i2, int i3, const float ee[3][3], int irep, int nonper)
 {
-    int eq[3] = {i1, i2, i3};
-    bool replaced[3] = {false, false, false};
-    if (irep != 0)
-        for (int k = 0; k < 3; ++k) {
-            const int partner = cherch(eq[k], irep);
-            if (partner != 0) {
-                eq[k] = partner;
-                replaced[k] = true;
-            }
-        }
+    const int nodes[3] = {i1, i2, i3};
+    int eq[3];
+    float sign[3];
+    element_equations(3, nodes, irep, nonper, eq, sign);
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) {
             if (eq[j] < eq[k]) continue;
-            float v = ee[k][j];
             // Anti-periodic: off-diagonal entries of a replaced node's row and
             // column change sign (twice, so no change, between two replaced nodes).
-            if (nonper == 1 && k != j && replaced[k] != replaced[j]) v = -v;
+            const float v = k == j ? ee[k][j] : ee[k][j] * sign[k] * sign[j];
             sse(eq[k], eq[j]) = sse(eq[k], eq[j]) + v;
         }
 }

@@ -44,17 +44,12 @@ Triangles triangles_of(int e)
     common::stop();
 }
 
-// The equation a node's contribution goes to, and its sign: the second node
-// of a periodic pair gives to the first (with a change of sign when the
-// pairs are anti-periodic).
+// The equation a node's contribution goes to, and its sign.
 int equation_of(int node, int irep, int nonper, float& sign)
 {
-    sign = 1.0f;
-    if (irep == 0) return node;
-    const int partner = cherch(node, irep);
-    if (partner == 0) return node;
-    if (nonper == 1) sign = -1.0f;
-    return partner;
+    int eq;
+    element_equations(1, &node, irep, nonper, &eq, &sign);
+    return eq;
 }
 
 } // namespace

@@ -106,21 +106,6 @@ void gradsec(int ikind, int iaxe, int n68, const int* nn, double ynono, double& 
 
 namespace {
 
-// Equation numbers and anti-periodic signs of an element's nodes.
-void equations(int n, const int* nn, int irep, int nonper, int* eq, double* sign)
-{
-    for (int k = 0; k < n; ++k) {
-        eq[k] = nn[k];
-        sign[k] = 1.0;
-        if (irep == 0) continue;
-        const int partner = cherch(nn[k], irep);
-        if (partner != 0) {
-            eq[k] = partner;
-            if (nonper == 1) sign[k] = -1.0;
-        }
-    }
-}
-
 void add_entry(int i, int j, double v)
 {
     float& s = sse(i, j);
@@ -133,8 +118,8 @@ void ssfrsec(const int* nn, int n68, const double ee[8][8], const double* ccj, c
              int nonper)
 {
     int eq[8];
-    double sign[8];
-    equations(n68, nn, irep, nonper, eq, sign);
+    float sign[8];
+    element_equations(n68, nn, irep, nonper, eq, sign);
     for (int k = 0; k < n68; ++k) {
         for (int j = 0; j < n68; ++j) {
             if (eq[j] < eq[k]) continue;
@@ -149,12 +134,12 @@ void nrsfsec(const int* nn, int n68, const double ee[8][8], const double eej[8][
              const double* ccp, int irep, int nonper)
 {
     int eq[8];
-    double sign[8];
-    equations(n68, nn, irep, nonper, eq, sign);
+    float sign[8];
+    element_equations(n68, nn, irep, nonper, eq, sign);
     for (int k = 0; k < n68; ++k) {
         double res = 0.0;
         for (int j = 0; j < n68; ++j) {
-            const double s = k == j ? 1.0 : sign[k] * sign[j];
+            const double s = k == j ? 1.0 : static_cast<double>(sign[k] * sign[j]);
             res += ee[k][j] * s * result.vv(eq[j]);
             if (eq[j] >= eq[k]) add_entry(eq[k], eq[j], eej[k][j] * s);
         }

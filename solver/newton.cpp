@@ -10,18 +10,12 @@ void nrctrb(int i1, int i2, int i3, float ee[3][3], float eej[3][3], float xmu, 
 {
     const auto& x = bdados.xcor;
     const auto& y = bdados.ycor;
-    const float x1 = x(i1), x2 = x(i2), x3 = x(i3);
-    const float y1 = y(i1), y2 = y(i2), y3 = y(i3);
-    const float q[3] = {y2 - y3, y3 - y1, y1 - y2};
-    float r[3] = {x3 - x2, x1 - x3, x2 - x1};
-    const float d = 2.0f * ((x1 - x3) * (y2 - y3) - (x3 - x2) * (y3 - y1));
-    const float rm = (y1 + y2 + y3) / 3.0f;
+    const float d = 2.0f * ((x(i1) - x(i3)) * (y(i2) - y(i3)) - (x(i3) - x(i2)) * (y(i3) - y(i1)));
+    const float rm = (y(i1) + y(i2) + y(i3)) / 3.0f;
     const float coefm = ikind == 1 ? bmater.xm0 * bmater.xm0 : 1.0f;
-    // The matrix itself (contrb reports a degenerate triangle).
+    // The matrix itself (contrb reports a degenerate triangle); then
+    // S(I, J) = sum_p sum_q V_p V_q ee(p, I) ee(q, J) = w_I w_J with w = ee^T V.
     contrb(i1, i2, i3, ee, xmu, ikind, iaxe);
-    if (iaxe == 1 && ikind == 1)
-        for (float& rj : r) rj = rj + d / (6.0f * rm);
-    (void)q;
     const float v[3] = {result.vv(i1), result.vv(i2), result.vv(i3)};
     float w[3];
     for (int col = 0; col < 3; ++col) w[col] = v[0] * ee[0][col] + v[1] * ee[1][col] + v[2] * ee[2][col];
@@ -35,24 +29,16 @@ void nrctrb(int i1, int i2, int i3, float ee[3][3], float eej[3][3], float xmu, 
 
 void nrssfr(int i1, int i2, int i3, const float ee[3][3], const float eej[3][3], int irep, int nonper)
 {
-    int eq[3] = {i1, i2, i3};
-    bool replaced[3] = {false, false, false};
-    if (irep != 0)
-        for (int k = 0; k < 3; ++k) {
-            const int partner = cherch(eq[k], irep);
-            if (partner != 0) {
-                eq[k] = partner;
-                replaced[k] = true;
-            }
-        }
+    const int nodes[3] = {i1, i2, i3};
+    int eq[3];
+    float sign[3];
+    element_equations(3, nodes, irep, nonper, eq, sign);
     for (int k = 0; k < 3; ++k) {
         float res = 0.0f;
         for (int j = 0; j < 3; ++j) {
-            const bool flip = nonper == 1 && k != j && replaced[k] != replaced[j];
-            res = res + (flip ? -ee[k][j] : ee[k][j]) * result.vv(eq[j]);
-            if (eq[j] < eq[k]) continue;
-            const float v = flip ? -eej[k][j] : eej[k][j];
-            sse(eq[k], eq[j]) = sse(eq[k], eq[j]) + v;
+            const float sg = k == j ? 1.0f : sign[k] * sign[j];
+            res = res + ee[k][j] * sg * result.vv(eq[j]);
+            if (eq[j] >= eq[k]) sse(eq[k], eq[j]) = sse(eq[k], eq[j]) + eej[k][j] * sg;
         }
         result.vdr(eq[k]) = result.vdr(eq[k]) + res;
     }

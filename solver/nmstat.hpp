@@ -69,6 +69,9 @@ void second_order(Run& r);
 
 // ---- periodic pairs (periodic.cpp) ----
 int cherch(int ij, int irep);
+// Equation numbers of an element's nodes: the node itself, or its pair's
+// first node; sign -1 for a replaced node in the anti-periodic case.
+void element_equations(int n, const int* nodes, int irep, int nonper, int* eq, float* sign);
 // The same by a search of the pairs in table order (the reference).
 int cherch_linear(int ij, int irep);
 // The pair table was replaced: the partner table is built again.

@@ -59,6 +59,20 @@ int cherch(int ij, int irep)
     return ij >= 1 && ij <= table.partner.size() ? table.partner(ij) : 0;
 }
 
+void element_equations(int n, const int* nodes, int irep, int nonper, int* eq, float* sign)
+{
+    for (int k = 0; k < n; ++k) {
+        eq[k] = nodes[k];
+        sign[k] = 1.0f;
+        if (irep == 0) continue;
+        const int partner = cherch(nodes[k], irep);
+        if (partner != 0) {
+            eq[k] = partner;
+            if (nonper == 1) sign[k] = -1.0f;
+        }
+    }
+}
+
 void perimemo(int& irep)
 {
     auto& c = changebc;
