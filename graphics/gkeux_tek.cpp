@@ -1,7 +1,8 @@
 // Tektronix-family terminals (types 1 to 8) on the console.  Vectors are
 // sent in graph mode with full 12-bit addresses (high y, extra byte, low y,
 // high x, low x); the graphic input report is the key followed by 5-bit
-// pieces of x and y (high and low each), 10-bit coordinates scaled by 4.
+// pieces of x and y (high and low each), 10-bit coordinates scaled by 4,
+// and the terminator the terminal is set to send (a carriage return).
 // The terminals have no window fonts and no polygon fill: the kernel strokes
 // their text and fills by lines.
 #include "graphics/gkeux_surface.hpp"
@@ -97,10 +98,10 @@ public:
         out() << esc << sub;
         out().flush();
         RawConsole raw;
-        int k = read_byte();
-        while (k == '\r' || k == '\n') k = read_byte();   // the end of an earlier report
+        const int k = read_byte();
         int p[4];
         for (int& v : p) v = read_byte() & 31;
+        read_byte();   // the terminator of the report
         x = ((p[0] << 5) | p[1]) * 4;
         y = ((p[2] << 5) | p[3]) * 4;
         return k;
