@@ -232,7 +232,7 @@ void Gkeux::extent(std::string_view s, float& w, float& h)
 }
 
 void Gkeux::clear() { surface_->clear(); }
-void Gkeux::update() { surface_->flush(); }
+void Gkeux::update() { surface_->sync(); }
 void Gkeux::send() { surface_->flush(); }
 
 int Gkeux::locator(int, float& x, float& y)

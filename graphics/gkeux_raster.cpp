@@ -14,12 +14,21 @@ namespace gks::gkeux {
 namespace {
 
 // Window text from the stroke font: a cell of 13 font units (descenders
-// from -3 to marks at 10), characters 7 units apart, the glyph frame moved
-// one unit to the left in its cell so that it fills the narrower advance.
+// from -3 to marks at 10).  "Courier New" keeps its glyphs and sets them 7
+// units apart, about the advance of its Liberation face; the proportional
+// faces are narrowed to 0.8 and set 6 units apart, about the mean advance of
+// theirs.  The glyph frame (1.5 to 7.5 in the 9-unit cell) is moved to fit.
 constexpr float cell_units = 13.0f;
-constexpr float advance_units = 7.0f;
-constexpr float frame_shift = -1.0f;
 constexpr float slant = 0.2f;   // italic shear
+
+struct Setting {
+    float advance, narrow, shift;
+};
+Setting setting(const WinFont& wf)
+{
+    if (wf.face == "Courier New") return {7.0f, 1.0f, -1.0f};
+    return {6.0f, 0.8f, -0.6f};
+}
 
 int round_int(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
 
@@ -167,18 +176,19 @@ void RasterSurface::set_font(const WinFont& wf, int pixels)
 void RasterSurface::stroke_text(int x, int y, std::string_view s, bool draw, int& w)
 {
     const float u = static_cast<float>(pixels_) / cell_units;
-    w = round_int(static_cast<float>(s.size()) * advance_units * u);
+    const Setting set = setting(wf_);
+    w = round_int(static_cast<float>(s.size()) * set.advance * u);
     if (!draw) return;
     const float base = static_cast<float>(y) - strokefont::bottom * u;
     const int passes = wf_.bold ? 2 : 1;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const float ox = static_cast<float>(x) + (static_cast<float>(i) * advance_units + frame_shift) * u;
+        const float ox = static_cast<float>(x) + (static_cast<float>(i) * set.advance + set.shift) * u;
         for (const strokefont::Stroke& st : strokefont::glyph(static_cast<unsigned char>(s[i]))) {
             for (int p = 0; p < passes; ++p) {
                 for (std::size_t k = 0; k + 1 < st.x.size(); ++k) {
                     auto px = [&](std::size_t m) {
                         const float sh = wf_.italic ? slant * st.y[m] : 0.0f;
-                        return round_int(ox + (st.x[m] + sh) * u) + p;
+                        return round_int(ox + (st.x[m] * set.narrow + sh) * u) + p;
                     };
                     auto py = [&](std::size_t m) { return round_int(base + st.y[m] * u); };
                     plot(px(k), py(k), px(k + 1), py(k + 1));

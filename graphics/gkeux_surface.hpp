@@ -40,6 +40,8 @@ public:
     virtual void polygon(int n, const int* x, const int* y, int ci) = 0;
     virtual void clear() = 0;
     virtual void flush() {}
+    // Flushes and waits until the device has drawn everything.
+    virtual void sync() { flush(); }
 
     // Window fonts; terminals have none (the kernel strokes their text).
     virtual bool fonts() { return true; }

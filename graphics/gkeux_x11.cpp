@@ -59,6 +59,11 @@ public:
     void polygon(int n, const int* x, const int* y, int ci) override;
     void clear() override;
     void flush() override;
+    void sync() override
+    {
+        flush();
+        XSync(dpy_, False);
+    }
     void set_font(const WinFont& wf, int pixels) override;
     void text(int x, int y, std::string_view s, int ci) override;
     void measure(std::string_view s, int& w, int& h) override;

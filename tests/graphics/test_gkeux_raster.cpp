@@ -170,7 +170,7 @@ TEST_F(Headless, WindowTextAndPrimitiveLog)
     float cpx, cpy, ex[4], ey[4];
     gqtxx(1, 0.1f, 0.5f, "Ab", e, cpx, cpy, ex, ey);
     EXPECT_EQ(e, 0);
-    EXPECT_NEAR(ex[1] - ex[0], 0.01f * 22.0f / 20.0f, 1e-6f);
+    EXPECT_NEAR(ex[1] - ex[0], 0.01f * 18.0f / 20.0f, 1e-6f);   // 2 x 6 units of 20/13 pixels
     EXPECT_GT(count(3, 40, 200, 70, 230), 20);
     gdawk(1);
     gclwk(1);
