@@ -87,19 +87,15 @@ void Gkeux::rescale()
 
 void Gkeux::set_window(float xmin, float xmax, float ymin, float ymax)
 {
-    win_[0] = xmin;
-    win_[1] = xmax;
-    win_[2] = ymin;
-    win_[3] = ymax;
+    const float r[4] = {xmin, xmax, ymin, ymax};
+    std::copy(r, r + 4, win_);
     rescale();
 }
 
 void Gkeux::set_viewport(float xmin, float xmax, float ymin, float ymax)
 {
-    vp_[0] = xmin;
-    vp_[1] = xmax;
-    vp_[2] = ymin;
-    vp_[3] = ymax;
+    const float r[4] = {xmin, xmax, ymin, ymax};
+    std::copy(r, r + 4, vp_);
     rescale();
 }
 

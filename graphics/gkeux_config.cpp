@@ -131,7 +131,8 @@ int fold_colour(int c, int ncol)
 bool window_font(int f, WinFont& wf)
 {
     if (f < 103 || f > 406) return false;
-    static const char* const faces[7] = {nullptr, nullptr, nullptr, "System", "Arial", "Times New Roman", "Courier New"};
+    static const char* const faces[7] = {nullptr,  nullptr, nullptr,          "System",
+                                         "Arial", "Times New Roman", "Courier New"};
     const int face = f % 100, style = f / 100;
     if (face < 3 || face > 6) return false;
     wf.face = faces[face];

@@ -54,11 +54,14 @@ bool RasterSurface::open(int width, int height)
     rows_ = height + 1;
     img_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), 0);
     changed_ = true;
-    log("open " + std::to_string(width) + " " + std::to_string(height));
+    if (logging()) log("open " + std::to_string(width) + " " + std::to_string(height));
     return true;
 }
 
-void RasterSurface::close() { log("close"); }
+void RasterSurface::close()
+{
+    if (logging()) log("close");
+}
 
 void RasterSurface::set(int x, int y)
 {
@@ -79,7 +82,7 @@ void RasterSurface::line(int x0, int y0, int x1, int y1, int ci)
 {
     ci_ = ci;
     changed_ = true;
-    log("line " + std::to_string(ci) + " " + std::to_string(x0) + " " + std::to_string(y0) + " " +
+    if (logging()) log("line " + std::to_string(ci) + " " + std::to_string(x0) + " " + std::to_string(y0) + " " +
         std::to_string(x1) + " " + std::to_string(y1));
     plot(x0, y0, x1, y1);
 }
@@ -109,7 +112,7 @@ void RasterSurface::pixel(int x, int y, int ci)
 {
     ci_ = ci;
     changed_ = true;
-    log("pixel " + std::to_string(ci) + " " + std::to_string(x) + " " + std::to_string(y));
+    if (logging()) log("pixel " + std::to_string(ci) + " " + std::to_string(x) + " " + std::to_string(y));
     set(x, y);
 }
 
@@ -123,9 +126,11 @@ void RasterSurface::polygon(int n, const int* x, const int* y, int ci)
 {
     ci_ = ci;
     changed_ = true;
-    std::string rec = "fill " + std::to_string(ci) + " " + std::to_string(n);
-    for (int i = 0; i < n; ++i) rec += " " + std::to_string(x[i]) + " " + std::to_string(y[i]);
-    log(rec);
+    if (logging()) {
+        std::string rec = "fill " + std::to_string(ci) + " " + std::to_string(n);
+        for (int i = 0; i < n; ++i) rec += " " + std::to_string(x[i]) + " " + std::to_string(y[i]);
+        log(rec);
+    }
     // Scan the pixel rows by their centres, in window rows (downward), as
     // the window system does.
     std::vector<float> cross;
@@ -163,7 +168,7 @@ void RasterSurface::clear()
 {
     std::fill(img_.begin(), img_.end(), 0);
     changed_ = true;
-    log("clear");
+    if (logging()) log("clear");
 }
 
 void RasterSurface::set_font(const WinFont& wf, int pixels)
@@ -202,9 +207,10 @@ void RasterSurface::text(int x, int y, std::string_view s, int ci)
 {
     ci_ = ci;
     changed_ = true;
-    log("text " + std::to_string(ci) + " " + std::to_string(x) + " " + std::to_string(y) + " \"" + wf_.face +
-        "\" " + (wf_.bold ? "b" : "-") + (wf_.italic ? "i" : "-") + " " + std::to_string(pixels_) + " \"" +
-        std::string(s) + "\"");
+    if (logging())
+        log("text " + std::to_string(ci) + " " + std::to_string(x) + " " + std::to_string(y) + " \"" + wf_.face +
+            "\" " + (wf_.bold ? "b" : "-") + (wf_.italic ? "i" : "-") + " " + std::to_string(pixels_) + " \"" +
+            std::string(s) + "\"");
     int w;
     stroke_text(x, y, s, true, w);
 }

@@ -58,7 +58,9 @@ private:
     // Input waits.
     bool next_event(ScriptEvent& e);
     void at_wait();
-    void log(const std::string& s);
+    // The primitive log is kept (NUMAG_PRIMLOG); log writes one record.
+    static bool logging();
+    static void log(const std::string& s);
 
     Mapper to_device_;
     int cols_ = 0, rows_ = 0;
@@ -72,6 +74,7 @@ private:
     static std::deque<ScriptEvent> events_;
     static int snapshot_;
     static std::ofstream log_;
+    static std::string log_name_;
 };
 
 } // namespace gks::gkeux

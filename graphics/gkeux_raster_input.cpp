@@ -20,6 +20,7 @@ bool RasterSurface::scripted_ = false;
 std::deque<ScriptEvent> RasterSurface::events_;
 int RasterSurface::snapshot_ = 0;
 std::ofstream RasterSurface::log_;
+std::string RasterSurface::log_name_;
 
 void RasterSurface::reset_run()
 {
@@ -27,19 +28,23 @@ void RasterSurface::reset_run()
     events_.clear();
     snapshot_ = 0;
     if (log_.is_open()) log_.close();
+    log_name_.clear();
+}
+
+bool RasterSurface::logging()
+{
+    if (!log_.is_open()) {
+        const char* name = std::getenv("NUMAG_PRIMLOG");
+        if (!name) return false;
+        // Truncated at the first record of the run, then appended to.
+        log_.open(name, log_name_ == name ? std::ios::app : std::ios::trunc);
+        log_name_ = name;
+    }
+    return log_.good();
 }
 
 void RasterSurface::log(const std::string& s)
 {
-    if (!log_.is_open()) {
-        static std::string opened;
-        const char* name = std::getenv("NUMAG_PRIMLOG");
-        if (!name) return;
-        // Truncated at the first record of the run, then appended to.
-        log_.open(name, opened == name ? std::ios::app : std::ios::trunc);
-        opened = name;
-        if (!log_) return;
-    }
     log_ << s << '\n';
     log_.flush();
 }
@@ -99,7 +104,7 @@ int RasterSurface::locator(int& x, int& y)
             common::stop(common::stop_status);
         }
         if (e.where != ScriptEvent::here) to_device_(xn, yn, x, y);
-        log("locator " + std::to_string(e.code) + " " + std::to_string(x) + " " + std::to_string(y));
+        if (logging()) log("locator " + std::to_string(e.code) + " " + std::to_string(x) + " " + std::to_string(y));
         return e.code;
     }
 }
@@ -113,7 +118,7 @@ int RasterSurface::key()
         next_event(e);
         if (e.button()) continue;
         if (e.code < 0) continue;
-        log("key " + std::to_string(e.code));
+        if (logging()) log("key " + std::to_string(e.code));
         return e.code;
     }
 }

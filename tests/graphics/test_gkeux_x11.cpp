@@ -20,7 +20,9 @@
 #include <memory>
 #include <sstream>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +30,10 @@ using namespace gks;
 
 namespace {
 
-bool have(const char* prog) { return std::system((std::string("command -v ") + prog + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* prog)
+{
+    return std::system((std::string("command -v ") + prog + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 class RealWindow : public ::testing::Test {
 protected:
@@ -36,10 +41,40 @@ protected:
     static inline std::string display_;
 
     // One virtual server 1280 x 1024 for the suite; its number comes back
-    // on a pipe when it is ready.
+    // on a pipe when it is ready.  It must not reset when its last client
+    // leaves: a reset writes the number again, to a pipe no longer read,
+    // and the server dies of it.  Servers of test processes running side
+    // by side are started one at a time (a lock file), since servers that
+    // start together can both claim a display number; the display is then
+    // tried until it answers, a bounded number of times.
     static void SetUpTestSuite()
     {
         if (!have("Xvfb") || !have("xdotool")) return;
+        const int lock = open("/tmp/numag_xvfb.lock", O_CREAT | O_RDWR, 0666);
+        if (lock >= 0) flock(lock, LOCK_EX);
+        bool up = false;
+        for (int attempt = 0; attempt < 3 && !up; ++attempt) {
+            display_.clear();
+            start_server();
+            for (int k = 0; k < 50 && !display_.empty() && !up; ++k) {
+                if (Display* d = XOpenDisplay(display_.c_str())) {
+                    XCloseDisplay(d);
+                    up = true;
+                } else {
+                    usleep(100000);
+                }
+            }
+            if (!up && server_ > 0) {
+                kill(server_, SIGTERM);
+                waitpid(server_, nullptr, 0);
+                server_ = 0;
+            }
+        }
+        if (!up) display_.clear();
+        if (lock >= 0) close(lock);
+    }
+    static void start_server()
+    {
         int fd[2];
         if (pipe(fd) != 0) return;
         server_ = fork();
@@ -48,13 +83,14 @@ protected:
             const std::string f = std::to_string(fd[1]);
             freopen("/dev/null", "w", stderr);
             execlp("Xvfb", "Xvfb", "-displayfd", f.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fd[1]);
         pollfd p{fd[0], POLLIN, 0};
         char buf[16] = {};
-        if (poll(&p, 1, 20000) == 1 && read(fd[0], buf, sizeof buf - 1) > 0) display_ = ":" + std::to_string(std::atoi(buf));
+        if (poll(&p, 1, 20000) == 1 && read(fd[0], buf, sizeof buf - 1) > 0)
+            display_ = ":" + std::to_string(std::atoi(buf));
         close(fd[0]);
     }
     static void TearDownTestSuite()
@@ -77,7 +113,7 @@ protected:
         env = std::make_unique<gks_test::Env>(std::map<std::string, std::optional<std::string>>{
             {"DISPLAY", display_}, {"NUMAG_EVENTS", std::nullopt}, {"SULIB", std::nullopt}});
         dpy = XOpenDisplay(display_.c_str());
-        ASSERT_NE(dpy, nullptr);
+        ASSERT_NE(dpy, nullptr) << "cannot open " << display_;
         alarm(60);
     }
     void TearDown() override
@@ -215,7 +251,9 @@ TEST_F(RealWindow, LocatorClickAndKeyFromXdotool)
     open_screen(Gkeux::Backend::window);
     gks_test::draw_screen_picture();
     // A click while no locator wait is pending has no effect.
-    ASSERT_EQ(std::system("xdotool mousemove --window $(xdotool search --name '^GKSWindow$' | head -n1) 10 10 click 1"), 0);
+    ASSERT_EQ(std::system("xdotool mousemove --window $(xdotool search --name '^GKSWindow$' | head -n1) "
+                          "10 10 click 1"),
+              0);
     XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 5, 5);
     XSync(dpy, False);
     // The locator puts the pointer at the centre of the window (540, 412 up,
