@@ -1,0 +1,256 @@
+// The screen driver: configuration at the first open, the workstation
+// transformation, clipping, colours, fonts and input, over one surface.
+#include "graphics/gkeux.hpp"
+
+#include "graphics/gkeux_raster.hpp"
+
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+namespace gks {
+
+using namespace gkeux;
+
+Gkeux::Gkeux(Backend backend) : backend_(backend) {}
+Gkeux::~Gkeux() = default;
+
+// Reads the configuration and picks the surface, once per run.
+void Gkeux::prepare()
+{
+    if (configured_) return;
+    configured_ = true;
+    cfg_ = read_config();
+    if (cfg_.itype >= 1 && cfg_.itype <= 8) {
+        surface_ = tek_surface(cfg_.itype);
+        return;
+    }
+    if (cfg_.itype != window_type) {
+        std::cerr << " Terminal type " << cfg_.itype << " is not supported here: the window is used.\n";
+        cfg_ = Config{};
+    }
+    const bool scripted = std::getenv("NUMAG_EVENTS") != nullptr;
+    if (backend_ == Backend::window || (backend_ == Backend::automatic && !scripted)) surface_ = x11_surface();
+    if (!surface_)
+        surface_ = std::make_unique<RasterSurface>(
+            [this](float x, float y, int& px, int& py) { to_device(x, y, px, py); });
+}
+
+DisplaySize Gkeux::display()
+{
+    prepare();
+    if (!is_open_) surface_->size(cfg_, width_, height_);
+    return {1, static_cast<float>(width_), static_cast<float>(height_), width_, height_};
+}
+
+bool Gkeux::open(int)
+{
+    prepare();
+    surface_->size(cfg_, width_, height_);
+    if (!surface_->open(width_, height_)) return false;
+    is_open_ = true;
+    win_[0] = win_[2] = 0.0f;
+    win_[1] = win_[3] = 1.0f;
+    vp_[0] = vp_[2] = 0.0f;
+    vp_[1] = static_cast<float>(width_);
+    vp_[3] = static_cast<float>(height_);
+    rescale();
+    // The pen and the pointer start at the centre.
+    xcur_ = width_ / 2;
+    ycur_ = height_ / 2;
+    to_ndc(xcur_, ycur_, xp_, yp_);
+    ci_ = 1;
+    winfont_ = false;
+    wf_ = WinFont{};
+    pixels_ = font_pixels(0.01f);
+    return true;
+}
+
+void Gkeux::close()
+{
+    if (!is_open_) return;
+    surface_->close();
+    is_open_ = false;
+}
+
+void Gkeux::rescale()
+{
+    scale_ = (vp_[1] - vp_[0]) / (win_[1] - win_[0]);
+    const float dx = (win_[1] - win_[0]) * 0.00001f, dy = (win_[3] - win_[2]) * 0.00001f;
+    clip_[0] = win_[0] - dx;
+    clip_[1] = win_[1] + dx;
+    clip_[2] = win_[2] - dy;
+    clip_[3] = win_[3] + dy;
+}
+
+void Gkeux::set_window(float xmin, float xmax, float ymin, float ymax)
+{
+    const float r[4] = {xmin, xmax, ymin, ymax};
+    std::copy(r, r + 4, win_);
+    rescale();
+}
+
+void Gkeux::set_viewport(float xmin, float xmax, float ymin, float ymax)
+{
+    const float r[4] = {xmin, xmax, ymin, ymax};
+    std::copy(r, r + 4, vp_);
+    rescale();
+}
+
+void Gkeux::to_device(float x, float y, int& px, int& py) const
+{
+    px = static_cast<int>((x - win_[0]) * scale_ + vp_[0] + 0.5f);
+    py = static_cast<int>((y - win_[2]) * scale_ + vp_[2] + 0.5f);
+}
+
+void Gkeux::to_ndc(int px, int py, float& x, float& y) const
+{
+    x = (static_cast<float>(px) - vp_[0]) / scale_ + win_[0];
+    y = (static_cast<float>(py) - vp_[2]) / scale_ + win_[2];
+}
+
+// Cuts a segment to the clipping rectangle (Liang-Barsky); false when
+// nothing of it is visible.
+bool Gkeux::clip(float& x0, float& y0, float& x1, float& y1) const
+{
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float p[4] = {-dx, dx, -dy, dy};
+    const float q[4] = {x0 - clip_[0], clip_[1] - x0, y0 - clip_[2], clip_[3] - y0};
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0.0f) {
+            if (q[k] < 0.0f) return false;
+            continue;
+        }
+        const float t = q[k] / p[k];
+        if (p[k] < 0.0f) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+    }
+    const float ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+    if (t1 < 1.0f) {
+        x1 = x0 + t1 * dx;
+        y1 = y0 + t1 * dy;
+    }
+    x0 = ax;
+    y0 = ay;
+    return true;
+}
+
+void Gkeux::move(float x, float y)
+{
+    xp_ = x;
+    yp_ = y;
+}
+
+// A clipped line from the pen; the pen goes to the unclipped end either way.
+void Gkeux::draw(float x, float y)
+{
+    float x0 = xp_, y0 = yp_, x1 = x, y1 = y;
+    xp_ = x;
+    yp_ = y;
+    if (!clip(x0, y0, x1, y1)) return;
+    int a, b, c, d;
+    to_device(x0, y0, a, b);
+    to_device(x1, y1, c, d);
+    if (a == c && b == d)
+        surface_->pixel(a, b, ci_);
+    else
+        surface_->line(a, b, c, d, ci_);
+}
+
+void Gkeux::point(float x, float y)
+{
+    move(x, y);
+    if (x < clip_[0] || x > clip_[1] || y < clip_[2] || y > clip_[3]) return;
+    int a, b;
+    to_device(x, y, a, b);
+    surface_->pixel(a, b, ci_);
+}
+
+void Gkeux::colour(int ci) { ci_ = fold_colour(ci, cfg_.ncol); }
+
+// Vertices are clamped into the workstation window before they are mapped.
+void Gkeux::fill(int n, const float* x, const float* y)
+{
+    if (n < 1) return;
+    std::vector<int> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float cx = std::clamp(x[i], win_[0], win_[1]), cy = std::clamp(y[i], win_[2], win_[3]);
+        to_device(cx, cy, px[static_cast<std::size_t>(i)], py[static_cast<std::size_t>(i)]);
+    }
+    surface_->polygon(n, px.data(), py.data(), ci_);
+}
+
+bool Gkeux::has_font(int f)
+{
+    WinFont wf;
+    return surface_ && surface_->fonts() && window_font(f, wf);
+}
+
+void Gkeux::font(int f)
+{
+    winfont_ = window_font(f, wf_);
+    apply_font();
+}
+
+void Gkeux::char_height(float h)
+{
+    pixels_ = font_pixels(h);
+    apply_font();
+}
+
+void Gkeux::apply_font()
+{
+    if (winfont_ && surface_->fonts()) surface_->set_font(wf_, pixels_);
+}
+
+// Window text: horizontal, at most 80 characters, from the mapped start point.
+void Gkeux::text(float x, float y, std::string_view s)
+{
+    int px, py;
+    to_device(x, y, px, py);
+    surface_->text(px, py, s.substr(0, 80), ci_);
+}
+
+void Gkeux::extent(std::string_view s, float& w, float& h)
+{
+    int pw, ph;
+    surface_->measure(s.substr(0, 80), pw, ph);
+    w = static_cast<float>(pw) / scale_;
+    h = static_cast<float>(ph) / scale_;
+}
+
+void Gkeux::clear() { surface_->clear(); }
+void Gkeux::update() { surface_->sync(); }
+void Gkeux::send() { surface_->flush(); }
+
+int Gkeux::locator(int, float& x, float& y)
+{
+    surface_->flush();
+    const int code = surface_->locator(xcur_, ycur_);
+    to_ndc(xcur_, ycur_, x, y);
+    return code;
+}
+
+void Gkeux::cursor(int& x, int& y)
+{
+    x = xcur_;
+    y = ycur_;
+}
+
+int Gkeux::key()
+{
+    surface_->flush();
+    return surface_->key();
+}
+
+std::string Gkeux::identify() { return "gkeux " + std::to_string(width_) + "x" + std::to_string(height_); }
+
+} // namespace gks

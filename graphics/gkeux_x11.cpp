@@ -1,0 +1,431 @@
+// The X11 window of the screen workstation (Xlib for drawing and events,
+// Xft for the window fonts).
+//
+// Everything is drawn into an off-screen pixmap, the window's backing image,
+// and the changed part is copied to the window when the kernel sends its
+// output; exposures copy the image back.  The window keeps one size (its
+// minimum and maximum sizes are equal) and asks the window manager for no
+// close or resize function; a close request from the frame is ignored.
+#include "graphics/gkeux_surface.hpp"
+
+#include "graphics/curgks.xbm"
+
+#include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace gks::gkeux {
+
+namespace {
+
+// A failed request (a focus refused by the window manager, for one) must
+// not end the program.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+// Fontconfig families of the window faces: the face itself, then its
+// metric-compatible Liberation face.
+const char* liberation(const std::string& face)
+{
+    if (face == "Times New Roman") return "Liberation Serif";
+    if (face == "Courier New") return "Liberation Mono";
+    return "Liberation Sans";
+}
+
+class X11Surface : public Surface {
+public:
+    explicit X11Surface(Display* d) : dpy_(d), scr_(DefaultScreen(d)) { XSetErrorHandler(ignore_error); }
+    ~X11Surface() override
+    {
+        close();
+        for (auto& f : fonts_) XftFontClose(dpy_, f.second);
+        XCloseDisplay(dpy_);
+    }
+
+    void size(const Config& cfg, int& width, int& height) override;
+    bool open(int width, int height) override;
+    void close() override;
+    void line(int x0, int y0, int x1, int y1, int ci) override;
+    void pixel(int x, int y, int ci) override;
+    void polygon(int n, const int* x, const int* y, int ci) override;
+    void clear() override;
+    void flush() override;
+    void sync() override
+    {
+        flush();
+        XSync(dpy_, False);
+    }
+    void set_font(const WinFont& wf, int pixels) override;
+    void text(int x, int y, std::string_view s, int ci) override;
+    void measure(std::string_view s, int& w, int& h) override;
+    int locator(int& x, int& y) override;
+    int key() override;
+
+private:
+    int row(int y) const { return h_ - y; }
+    void touch(int c0, int r0, int c1, int r1);
+    void repaint(int c, int r, int w, int h);
+    void expose_pending();
+    bool wait_mapped();
+    // The code of a key press: a character, an arrow, or 0 for none.
+    static int key_code(XKeyEvent& ev);
+
+    Display* dpy_;
+    int scr_;
+    Window win_ = 0;
+    Pixmap pix_ = 0;
+    GC gc_ = nullptr;
+    XftDraw* xft_ = nullptr;
+    unsigned long pixel_[table_colours] = {};
+    XftColor xcol_[table_colours] = {};
+    Cursor curgks_ = 0, arrow_ = 0;
+    int w_ = 0, h_ = 0;
+    // Changed part of the image not yet copied to the window.
+    int dc0_ = 1, dr0_ = 1, dc1_ = 0, dr1_ = 0;
+    std::map<std::tuple<std::string, bool, bool, int>, XftFont*> fonts_;
+    XftFont* font_ = nullptr;
+};
+
+void X11Surface::size(const Config& cfg, int& width, int& height)
+{
+    if (cfg.dimx > 0) {
+        width = cfg.dimx;
+        height = cfg.dimy;
+        return;
+    }
+    // The usable desktop: the window manager's work area, else the screen.
+    int dw = DisplayWidth(dpy_, scr_), dh = DisplayHeight(dpy_, scr_);
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    const Atom wa = XInternAtom(dpy_, "_NET_WORKAREA", True);
+    if (wa != None &&
+        XGetWindowProperty(dpy_, RootWindow(dpy_, scr_), wa, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after,
+                           &data) == Success &&
+        data && n >= 4 && format == 32) {
+        const long* v = reinterpret_cast<const long*>(data);
+        dw = static_cast<int>(v[2]);
+        dh = static_cast<int>(v[3]);
+    }
+    if (data) XFree(data);
+    const int m = desktop_margin(dw);
+    width = dw - m;
+    height = dh - m;
+}
+
+bool X11Surface::open(int width, int height)
+{
+    w_ = width;
+    h_ = height;
+    const Window root = RootWindow(dpy_, scr_);
+    Visual* vis = DefaultVisual(dpy_, scr_);
+    const Colormap cmap = DefaultColormap(dpy_, scr_);
+    for (int i = 0; i < table_colours; ++i) {
+        XColor c;
+        c.red = static_cast<unsigned short>(coltab[i].r * 257);
+        c.green = static_cast<unsigned short>(coltab[i].g * 257);
+        c.blue = static_cast<unsigned short>(coltab[i].b * 257);
+        c.flags = DoRed | DoGreen | DoBlue;
+        pixel_[i] = XAllocColor(dpy_, cmap, &c) ? c.pixel : WhitePixel(dpy_, scr_);
+        const XRenderColor rc{c.red, c.green, c.blue, 0xffff};
+        XftColorAllocValue(dpy_, vis, cmap, &rc, &xcol_[i]);
+    }
+    XSetWindowAttributes a;
+    a.background_pixel = pixel_[0];
+    a.backing_store = Always;
+    a.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | StructureNotifyMask;
+    win_ = XCreateWindow(dpy_, root, 1, 1, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1), 0,
+                         CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWBackingStore | CWEventMask, &a);
+    if (!win_) return false;
+    XStoreName(dpy_, win_, "GKSWindow");
+    XClassHint ch;
+    char res_name[] = "gkswindow", res_class[] = "GKSWin";
+    ch.res_name = res_name;
+    ch.res_class = res_class;
+    XSetClassHint(dpy_, win_, &ch);
+    XSizeHints sh{};
+    sh.flags = USPosition | PMinSize | PMaxSize;
+    sh.x = sh.y = 1;
+    sh.min_width = sh.max_width = w_ + 1;
+    sh.min_height = sh.max_height = h_ + 1;
+    XSetWMNormalHints(dpy_, win_, &sh);
+    Atom del = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(dpy_, win_, &del, 1);
+    // Motif hints: the frame offers moving and iconifying only.
+    const long mwm[5] = {1, 4 | 8, 0, 0, 0};
+    const Atom mh = XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(dpy_, win_, mh, mh, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(mwm), 5);
+
+    pix_ = XCreatePixmap(dpy_, win_, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1),
+                         static_cast<unsigned>(DefaultDepth(dpy_, scr_)));
+    gc_ = XCreateGC(dpy_, pix_, 0, nullptr);
+    xft_ = XftDrawCreate(dpy_, pix_, vis, cmap);
+
+    // The cursor "curgks", or the up arrow when it cannot be made.
+    const Pixmap src = XCreateBitmapFromData(dpy_, root, reinterpret_cast<const char*>(curgks_bits), curgks_width,
+                                             curgks_height);
+    const Pixmap msk = XCreateBitmapFromData(dpy_, root, reinterpret_cast<const char*>(curgks_mask_bits),
+                                             curgks_mask_width, curgks_mask_height);
+    XColor fg{}, bg{};
+    fg.red = fg.green = fg.blue = 0xffff;
+    curgks_ = src && msk ? XCreatePixmapCursor(dpy_, src, msk, &fg, &bg, curgks_x_hot, curgks_y_hot) : 0;
+    if (src) XFreePixmap(dpy_, src);
+    if (msk) XFreePixmap(dpy_, msk);
+    if (!curgks_) curgks_ = XCreateFontCursor(dpy_, XC_sb_up_arrow);
+    arrow_ = XCreateFontCursor(dpy_, XC_left_ptr);
+    XDefineCursor(dpy_, win_, arrow_);
+
+    clear();
+    // Brought to the front once, and given the focus.
+    XMapRaised(dpy_, win_);
+    if (wait_mapped()) XSetInputFocus(dpy_, win_, RevertToParent, CurrentTime);
+    flush();
+    return true;
+}
+
+// Waits, at most a few seconds, for the window to be mapped.
+bool X11Surface::wait_mapped()
+{
+    XEvent ev;
+    for (int k = 0; k < 50; ++k) {
+        XFlush(dpy_);
+        while (XCheckTypedWindowEvent(dpy_, win_, MapNotify, &ev))
+            return true;
+        pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+        poll(&p, 1, 100);
+    }
+    return false;
+}
+
+void X11Surface::close()
+{
+    if (!win_) return;
+    font_ = nullptr;
+    XftDrawDestroy(xft_);
+    XFreeGC(dpy_, gc_);
+    XFreePixmap(dpy_, pix_);
+    XFreeCursor(dpy_, curgks_);
+    XFreeCursor(dpy_, arrow_);
+    XDestroyWindow(dpy_, win_);
+    const Colormap cmap = DefaultColormap(dpy_, scr_);
+    for (int i = 0; i < table_colours; ++i) XftColorFree(dpy_, DefaultVisual(dpy_, scr_), cmap, &xcol_[i]);
+    XSync(dpy_, True);
+    win_ = 0;
+}
+
+void X11Surface::touch(int c0, int r0, int c1, int r1)
+{
+    if (dc0_ > dc1_) {
+        dc0_ = c0;
+        dr0_ = r0;
+        dc1_ = c1;
+        dr1_ = r1;
+        return;
+    }
+    dc0_ = std::min(dc0_, c0);
+    dr0_ = std::min(dr0_, r0);
+    dc1_ = std::max(dc1_, c1);
+    dr1_ = std::max(dr1_, r1);
+}
+
+void X11Surface::line(int x0, int y0, int x1, int y1, int ci)
+{
+    XSetForeground(dpy_, gc_, pixel_[ci]);
+    XDrawLine(dpy_, pix_, gc_, x0, row(y0), x1, row(y1));
+    touch(std::min(x0, x1), std::min(row(y0), row(y1)), std::max(x0, x1), std::max(row(y0), row(y1)));
+}
+
+void X11Surface::pixel(int x, int y, int ci)
+{
+    XSetForeground(dpy_, gc_, pixel_[ci]);
+    XDrawPoint(dpy_, pix_, gc_, x, row(y));
+    touch(x, row(y), x, row(y));
+}
+
+void X11Surface::polygon(int n, const int* x, const int* y, int ci)
+{
+    std::vector<XPoint> p(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i < n; ++i) {
+        p[static_cast<std::size_t>(i)].x = static_cast<short>(x[i]);
+        p[static_cast<std::size_t>(i)].y = static_cast<short>(row(y[i]));
+        touch(x[i], row(y[i]), x[i], row(y[i]));
+    }
+    p[static_cast<std::size_t>(n)] = p[0];
+    XSetForeground(dpy_, gc_, pixel_[ci]);
+    XFillPolygon(dpy_, pix_, gc_, p.data(), n, Complex, CoordModeOrigin);
+    XDrawLines(dpy_, pix_, gc_, p.data(), n + 1, CoordModeOrigin);
+}
+
+void X11Surface::clear()
+{
+    XSetForeground(dpy_, gc_, pixel_[0]);
+    XFillRectangle(dpy_, pix_, gc_, 0, 0, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1));
+    touch(0, 0, w_, h_);
+}
+
+void X11Surface::repaint(int c, int r, int w, int h)
+{
+    XCopyArea(dpy_, pix_, win_, gc_, c, r, static_cast<unsigned>(w), static_cast<unsigned>(h), c, r);
+}
+
+void X11Surface::expose_pending()
+{
+    XEvent ev;
+    while (XCheckWindowEvent(dpy_, win_, ExposureMask, &ev))
+        repaint(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
+}
+
+// Copies the changed part of the image to the window.
+void X11Surface::flush()
+{
+    if (!win_) return;
+    if (dc0_ <= dc1_) {
+        const int c0 = std::max(dc0_, 0), r0 = std::max(dr0_, 0);
+        const int c1 = std::min(dc1_, w_), r1 = std::min(dr1_, h_);
+        if (c0 <= c1 && r0 <= r1) repaint(c0, r0, c1 - c0 + 1, r1 - r0 + 1);
+        dc0_ = 1;
+        dc1_ = 0;
+    }
+    expose_pending();
+    XFlush(dpy_);
+}
+
+// Opens the face at the pixel height of its whole cell (ascent + descent).
+void X11Surface::set_font(const WinFont& wf, int pixels)
+{
+    const auto k = std::make_tuple(wf.face, wf.bold, wf.italic, pixels);
+    if (auto it = fonts_.find(k); it != fonts_.end()) {
+        font_ = it->second;
+        return;
+    }
+    const char* fam = wf.face == "System" ? "sans-serif" : wf.face.c_str();
+    auto make = [&](double px) {
+        return XftFontOpen(dpy_, scr_, XFT_FAMILY, XftTypeString, fam, XFT_FAMILY, XftTypeString, liberation(wf.face),
+                           XFT_PIXEL_SIZE, XftTypeDouble, px, XFT_WEIGHT, XftTypeInteger,
+                           wf.bold ? XFT_WEIGHT_BOLD : XFT_WEIGHT_MEDIUM, XFT_SLANT, XftTypeInteger,
+                           wf.italic ? XFT_SLANT_ITALIC : XFT_SLANT_ROMAN, nullptr);
+    };
+    XftFont* f = make(pixels);
+    if (f && f->ascent + f->descent > pixels) {
+        const double px = pixels * static_cast<double>(pixels) / (f->ascent + f->descent);
+        if (XftFont* g = make(px)) {
+            XftFontClose(dpy_, f);
+            f = g;
+        }
+    }
+    if (f) fonts_[k] = f;
+    font_ = f;
+}
+
+void X11Surface::text(int x, int y, std::string_view s, int ci)
+{
+    if (!font_) return;
+    int w, h;
+    measure(s, w, h);
+    const int base = row(y) - font_->descent;
+    XftDrawString8(xft_, &xcol_[ci], font_, x, base, reinterpret_cast<const FcChar8*>(s.data()),
+                   static_cast<int>(s.size()));
+    touch(x - 2, row(y) - h - 2, x + w + 2, row(y) + 2);
+}
+
+void X11Surface::measure(std::string_view s, int& w, int& h)
+{
+    w = h = 0;
+    if (!font_) return;
+    XGlyphInfo gi;
+    XftTextExtents8(dpy_, font_, reinterpret_cast<const FcChar8*>(s.data()), static_cast<int>(s.size()), &gi);
+    w = gi.xOff;
+    h = font_->ascent + font_->descent;
+}
+
+int X11Surface::key_code(XKeyEvent& ev)
+{
+    char buf[8];
+    KeySym ks;
+    const int n = XLookupString(&ev, buf, sizeof buf, &ks, nullptr);
+    switch (ks) {
+    case XK_Left: return arrow_left;
+    case XK_Right: return arrow_right;
+    case XK_Up: return arrow_up;
+    case XK_Down: return arrow_down;
+    default: return n > 0 ? static_cast<unsigned char>(buf[0]) : 0;
+    }
+}
+
+// The pointer is placed, the cursor "curgks" shown, and the first key or
+// button ends the wait.  Clicks made before the wait are dropped.
+int X11Surface::locator(int& x, int& y)
+{
+    XEvent ev;
+    XSync(dpy_, False);
+    while (XCheckWindowEvent(dpy_, win_, ButtonPressMask, &ev)) {
+    }
+    XDefineCursor(dpy_, win_, curgks_);
+    XWarpPointer(dpy_, None, win_, 0, 0, 0, 0, x, row(y));
+    XFlush(dpy_);
+    int code = 0;
+    while (code == 0) {
+        XNextEvent(dpy_, &ev);
+        if (ev.type == Expose && ev.xexpose.window == win_) {
+            repaint(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
+        } else if (ev.type == KeyPress) {
+            const int k = key_code(ev.xkey);
+            if (k < 0) {
+                int dx = 0, dy = 0;
+                step_pointer(k, dx, dy);
+                XWarpPointer(dpy_, None, None, 0, 0, 0, 0, dx, -dy);
+                XFlush(dpy_);
+            } else if (k > 0) {
+                code = k;
+                x = ev.xkey.x;
+                y = h_ - ev.xkey.y;
+            }
+        } else if (ev.type == ButtonPress) {
+            static const int codes[4] = {0, 201, 203, 202};
+            if (ev.xbutton.button >= 1 && ev.xbutton.button <= 3) {
+                code = codes[ev.xbutton.button];
+                x = ev.xbutton.x;
+                y = h_ - ev.xbutton.y;
+            }
+        }
+    }
+    XDefineCursor(dpy_, win_, arrow_);
+    XFlush(dpy_);
+    return code;
+}
+
+// Typed characters only; buttons and arrows do not end the wait.
+int X11Surface::key()
+{
+    XEvent ev;
+    for (;;) {
+        XNextEvent(dpy_, &ev);
+        if (ev.type == Expose && ev.xexpose.window == win_)
+            repaint(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
+        if (ev.type == KeyPress) {
+            const int k = key_code(ev.xkey);
+            if (k > 0) return k;
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Surface> x11_surface()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return nullptr;
+    return std::make_unique<X11Surface>(d);
+}
+
+} // namespace gks::gkeux
