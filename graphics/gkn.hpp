@@ -188,6 +188,9 @@ void gqtxx(int wkid, float px, float py, std::string_view str, int& errind, floa
 // ---- input and the kernel's own ----------------------------------------------
 void locat(int wkid, int echo, int& key, int tnr, float& x, float& y);
 void gkqcur(int& x, int& y);
+// Waits for one typed character on the screen workstation and returns its
+// code (mouse buttons do not end the wait); 0 without a screen.
+int licardx();
 void gksndc();
 void gkid();
 // Length of a text without trailing blanks, 1 when it is all blank.

@@ -42,6 +42,13 @@ void gkqcur(int& x, int& y)
     if (w->drv) w->drv->cursor(x, y);
 }
 
+int licardx()
+{
+    if (!kernel_open(f_gkqcur)) return 0;
+    Wkslot* w = type_slot(wtype_screen);
+    return w->wkid != 0 && w->drv ? w->drv->key() : 0;
+}
+
 void gksndc()
 {
     if (!kernel_open(f_gksndc)) return;

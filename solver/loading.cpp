@@ -148,7 +148,7 @@ void datain(Run& r)
         const char c = common::read_letter();
         if (c == ' ') break;
         if (c == 'Y') {
-            say("    The mesh plot needs the graphics window, which is not available in this version");
+            mesh_plot(r);
             break;
         }
     }

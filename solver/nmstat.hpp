@@ -50,6 +50,8 @@ void datain(Run& r);
 // The solver's tables from the problem file's blocks, with the messages
 // printed for them (counts, scale, limits, periodic case).
 void load_tables(const files::ProblemData& p, Run& r);
+// The mesh in the screen window until one pointer or key event (meshplot.cpp).
+void mesh_plot(const Run& r);
 void datafon(int nel, int iterm, int ncle);
 int band(int nel, int irep, int nno);
 

@@ -9,6 +9,8 @@
 #   setup         optional shell lines run first in the scratch folder
 #   status        optional expected exit status (default 0)
 #   check         optional shell lines run afterwards (must succeed)
+#   events        optional window events (the headless screen's event script);
+#                 snapshots go to snaps/ and the primitive log to prims.log
 # The scratch folder starts with the sample material library.  setup and
 # check see $NMSAMPLE (the sample problem writer), $EXAMPLES and $SESSION.
 set -u
@@ -26,6 +28,12 @@ if [ -f "$SESSION/setup" ]; then
   bash -e "$SESSION/setup" || { echo "setup failed"; exit 1; }
 fi
 export NMSTAT="$program"
+if [ -f "$SESSION/events" ]; then
+  mkdir -p snaps
+  export NUMAG_EVENTS="$SESSION/events" NUMAG_SNAPSHOTS="$scratch/snaps" NUMAG_PRIMLOG="$scratch/prims.log"
+else
+  unset NUMAG_EVENTS NUMAG_SNAPSHOTS NUMAG_PRIMLOG
+fi
 "$program" < "$SESSION/input.txt" > stdout.txt 2> stderr.txt
 got=$?
 want=0
