@@ -9,6 +9,7 @@
 #include "graphics/gkeux_png.hpp"
 #include "graphics/gkeux_raster.hpp"
 #include "graphics/gkn.hpp"
+#include "menu/menu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,38 @@ TEST_F(RealWindow, LocatorClickAndKeyFromXdotool)
     EXPECT_EQ(cx, 301);
     EXPECT_EQ(cy, 624);
     EXPECT_EQ(drv->key(), 'a');
+    int status = 0;
+    waitpid(helper, &status, 0);
+    EXPECT_EQ(status, 0);
+}
+
+// The menu layer in the real window: a click on an item of the bar, made by
+// xdotool, returns the item's hot key.
+TEST_F(RealWindow, MenuPickFromXdotool)
+{
+    open_screen(Gkeux::Backend::window);
+    menu::inimenu(1, 3);
+    menu::echumenu(1, 0.0f, 10.0f, 0.0f, 10.0f);
+    menu::defamenu("Graphical", 'G');
+    menu::defamenu("Numerical", 'N');
+    menu::defamenu("End", 'E');
+    menu::afmenu();
+    // Three items centred: the second spans x 0.458..0.542 of the 1080-pixel
+    // width, the bar the top 0.035 * 1080 = 37 rows.
+    const pid_t helper = spawn(R"(
+        i=0
+        until [ $i -ge 200 ]; do
+          eval $(xdotool getmouselocation --shell)
+          [ "$X" = 541 ] && [ "$Y" = 413 ] && break
+          sleep 0.05; i=$((i+1))
+        done
+        W=$(xdotool search --name '^GKSWindow$' | head -n1)
+        xdotool mousemove --window $W 540 18 click 1
+    )");
+    int mot = 0;
+    float x = -1.0f, y = -1.0f;
+    menu::locatmenu(1, 1, mot, 1, x, y);
+    EXPECT_EQ(mot, 'N');
     int status = 0;
     waitpid(helper, &status, 0);
     EXPECT_EQ(status, 0);
