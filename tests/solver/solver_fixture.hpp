@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -57,6 +58,22 @@ inline Solve solve(const std::string& tag, const files::ProblemData& p, const st
     s.file.assign(std::istreambuf_iterator<char>(f), {});
     std::filesystem::remove_all(dir);
     return s;
+}
+
+// Concentric cylinders of radii 10 and 50 mm at 0 and 100 V (axisymmetric:
+// y is the radius), `width` mm long, n intervals in the radius:
+// V = 100 ln(r / 10) / ln 5.
+inline files::ProblemData cylinder(int n, float width = 20.0f, bool triangles = false)
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.triangles = triangles;
+    g.xs = samples::spaced(0.0f, width, 2);
+    g.ys = samples::spaced(10.0f, 50.0f, n);
+    files::ProblemData p = samples::mesh(g);
+    samples::impose(p, 0.0f, [](float, float y) { return std::fabs(y - 10.0f) < 1e-4f; });
+    samples::impose(p, 100.0f, [](float, float y) { return std::fabs(y - 50.0f) < 1e-4f; });
+    return p;
 }
 
 } // namespace fixture

@@ -9,19 +9,6 @@ using namespace solver;
 
 namespace {
 
-bool near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
-
-files::ProblemData cylinder()
-{
-    samples::Grid g;
-    g.fatul = 1000.0f;
-    g.xs = samples::spaced(0.0f, 20.0f, 2);
-    g.ys = samples::spaced(10.0f, 50.0f, 40);
-    files::ProblemData p = samples::mesh(g);
-    samples::impose(p, 0.0f, [](float, float y) { return near(y, 10.0f); });
-    samples::impose(p, 100.0f, [](float, float y) { return near(y, 50.0f); });
-    return p;
-}
 
 // Every problem: the same potentials from both solvers, within the
 // solver's tolerance.  The answers end with the solver choice (G or Enter)
@@ -30,7 +17,7 @@ TEST(Iccg, SamePotentialsAsGaussElimination)
 {
     struct Case { const char* tag; files::ProblemData p; const char* before; const char* after; } cases[] = {
         {"plane scalar", samples::sample("capacitor"), "\n\nS\n\n\n", "\n"},
-        {"axisymmetric scalar", cylinder(), "\n\nS\nA\n\n", "\n"},
+        {"axisymmetric scalar", fixture::cylinder(40), "\n\nS\nA\n\n", "\n"},
         {"axisymmetric vector", samples::sample("solenoid"), "\n\nA\n\n", "\n1\n"},
         {"plane vector, sources", samples::sample("ccore"), "\n\n\n\n", "\n2\n"},
         {"plane vector, magnet", samples::sample("magnet"), "\n\n\n\n", "\n"},

@@ -32,13 +32,7 @@ TEST(Physics, CapacitorWithTwoDielectrics)
 // Concentric cylinders, axisymmetric scalar potential: V = V0 ln(r/a)/ln(b/a).
 TEST(Physics, CylindricalCapacitorAxisymmetric)
 {
-    Grid g;
-    g.fatul = 1000.0f;
-    g.xs = samples::spaced(0.0f, 20.0f, 2);
-    g.ys = samples::spaced(10.0f, 50.0f, 40);
-    files::ProblemData p = samples::mesh(g);
-    samples::impose(p, 0.0f, [](float, float y) { return near(y, 10.0f); });
-    samples::impose(p, 100.0f, [](float, float y) { return near(y, 50.0f); });
+    const files::ProblemData p = fixture::cylinder(40);
     fixture::solve("cyl", p, "\n\nS\nA\n\nG\n");
     for (int i = 1; i <= p.nno; ++i) {
         const double exact = 100.0 * std::log(p.y(i) / 10.0) / std::log(5.0);

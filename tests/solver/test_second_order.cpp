@@ -14,18 +14,10 @@ constexpr double mu0 = 4e-7 * 3.14159265358979;
 
 bool near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
 
-// Concentric cylinders (axisymmetric scalar potential), n intervals in the
-// radius: V = 100 ln(r / 10) / ln 5.  Returns the largest nodal error.
+// The largest nodal error on the concentric cylinders, n intervals in the radius.
 double cylinder_error(int n, bool second, bool triangles)
 {
-    samples::Grid g;
-    g.fatul = 1000.0f;
-    g.triangles = triangles;
-    g.xs = samples::spaced(0.0f, 10.0f, 2);
-    g.ys = samples::spaced(10.0f, 50.0f, n);
-    files::ProblemData p = samples::mesh(g);
-    samples::impose(p, 0.0f, [](float, float y) { return near(y, 10.0f); });
-    samples::impose(p, 100.0f, [](float, float y) { return near(y, 50.0f); });
+    const files::ProblemData p = fixture::cylinder(n, 10.0f, triangles);
     auto s = fixture::solve("cyl2", p, std::string(second ? "S\n" : "\n") + "\nS\nA\n\nG\n");
     double err = 0;
     for (int i = 1; i <= s.run.nno; ++i) {
