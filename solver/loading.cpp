@@ -76,6 +76,11 @@ void load_tables(const files::ProblemData& p, Run& r)
     }
     r.irep = p.irep();
     if (r.irep != 0) say(r.nonper == 0 ? "    Periodic Case" : "    Anti-Periodic Case");
+    if (r.nel == 0 || r.nno == 0) {
+        say();
+        say(" The Problem has no Elements: there is nothing to solve");
+        common::stop();
+    }
 
     // The tables hold what the file may carry; beyond that, say so and stop.
     if (r.nfron > max_lines) limit_stop(" Number of Boundary Lines=", r.nfron, max_lines, 6);

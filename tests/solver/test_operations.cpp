@@ -194,3 +194,20 @@ TEST_F(Blocks, AxisymmetricImposedFlux)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LoadingDeathTest, ProblemWithoutElements)
+{
+    files::ProblemData p;
+    p.nno = 3;
+    p.x.resize(3);
+    p.y.resize(3);
+    EXPECT_EXIT(
+        {
+            fixture::solve("empty", p, "\n\nS\n\n\nG\n", true);
+        },
+        testing::ExitedWithCode(common::stop_status), "The Problem has no Elements");
+}
+
+} // namespace
