@@ -1,0 +1,104 @@
+// nmgrid: the regular mesh generator.  Builds a structured mesh of
+// quadrilaterals from typed grid lines, lets materials, sources and boundary
+// conditions be picked in the window, and writes the problem file.
+#include "common/console.hpp"
+#include "common/numfmt.hpp"
+#include "files/matlib.hpp"
+#include "graphics/gkn.hpp"
+#include "nmgrid.hpp"
+
+#include <fstream>
+
+namespace meshgen {
+
+using common::blank_lines;
+using common::fmt_i;
+using common::say;
+
+void cap()
+{
+    say("NUMAG 6 - Finite Element Calculation of Electromagnetic Fields");
+    say(" N U M A G ");
+    blank_lines(6);
+    say(" NMGRID - Regular Mesh Generation");
+    say();
+}
+
+void nmmemo()
+{
+    say();
+    say(" NUMAG 6 - nmgrid (mesh), nmstat (solution), nmpost (fields and results)");
+}
+
+namespace {
+
+void finish(Run& r)
+{
+    defregi(r.ixt, r.iyt, r.icar, r.nreg);
+    blank_lines(4);
+    say("       Number of Elements=" + fmt_i(r.nel, 5));
+    say("          Number of Nodes=" + fmt_i(r.nno, 5));
+    say("        Number of Regions=" + fmt_i(r.nreg, 4));
+    say(" Number Imposed Pot.Lines=" + fmt_i(r.nfron, 4));
+    say(" Numb.(Anti)-Period Pairs=" + fmt_i(r.irep, 4));
+    r.nfronac = 0;
+    grava(r);
+    for (;;) {
+        say();
+        common::prompt(" Drawing File (*.pre)  Yes,No (Y/<Enter>) ?");
+        const char c = common::read_letter();
+        if (c == 'Y') {
+            segs(r.nreg, r.fatul);
+            break;
+        }
+        if (c == 'N' || c == ' ') break;
+    }
+}
+
+} // namespace
+
+} // namespace meshgen
+
+int main()
+{
+    using namespace meshgen;
+    gks::gopks(0);
+    // The library is only read by the listing; a missing one is reported there.
+    bpi.pi = 3.1415927f;
+    cap();
+    Run r;
+    char c;
+    for (;;) {
+        common::say();
+        common::prompt(" New Problem (Y/N) ?");
+        c = common::read_letter();
+        if (c == 'Y' || c == 'N') break;
+    }
+    if (c == 'Y') {
+        new_grid(r);
+    } else {
+        learq(r);
+        descr(r.nel, r.icar, r.icirc, r.icx, r.icy, r.ixt, r.iyt);
+        r.ib = r.nreg;
+    }
+    for (;;) {
+        r.iterm = 0;
+        const char a = menup(r);
+        switch (a) {
+        case 'N':
+        case 'n':
+            matex();
+            break;
+        case 'E':
+        case 'e':
+            finish(r);
+            gks::gclks();
+            nmmemo();
+            common::stop(0);
+        default:
+            common::say();
+            common::say("    This command is not available in this version");
+            break;
+        }
+    }
+}
