@@ -65,6 +65,7 @@ bool Gkeux::open(int)
     winfont_ = false;
     wf_ = WinFont{};
     pixels_ = font_pixels(0.01f);
+    height_ndc_ = 0.01f;
     return true;
 }
 
@@ -203,6 +204,7 @@ void Gkeux::font(int f)
 void Gkeux::char_height(float h)
 {
     pixels_ = font_pixels(h);
+    height_ndc_ = h;
     apply_font();
 }
 
@@ -219,12 +221,18 @@ void Gkeux::text(float x, float y, std::string_view s)
     surface_->text(px, py, s.substr(0, 80), ci_);
 }
 
+// The measured width in NDC, over the character height the kernel set: the
+// kernel scales the width by the character height over this height, so the
+// extent it reports is the width actually drawn.  (Window fonts are drawn at
+// 2000 pixels per NDC unit of height, larger than the window's own scale;
+// with the measured height here, text placed at a concatenation point would
+// overlap the text before it.)
 void Gkeux::extent(std::string_view s, float& w, float& h)
 {
     int pw, ph;
     surface_->measure(s.substr(0, 80), pw, ph);
     w = static_cast<float>(pw) / scale_;
-    h = static_cast<float>(ph) / scale_;
+    h = ph > 0 ? height_ndc_ : 0.0f;
 }
 
 void Gkeux::clear() { surface_->clear(); }

@@ -88,6 +88,7 @@ private:
     bool winfont_ = false;
     gkeux::WinFont wf_;
     int pixels_ = 20;
+    float height_ndc_ = 0.01f;   // the character height the kernel set
 };
 
 } // namespace gks

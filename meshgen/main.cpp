@@ -89,6 +89,30 @@ int main()
         case 'n':
             matex();
             break;
+        case 'M':
+        case 'm':
+            blocos(r);
+            break;
+        case 'J':
+        case 'j':
+            r.iterm = 0;
+            corrent(r);
+            break;
+        case 'Q':
+        case 'q':
+            r.iterm = 1;
+            corrent(r);
+            break;
+        case 'C':
+        case 'c':
+            r.iterm = 0;
+            entrcc(r);
+            break;
+        case 'T':
+        case 't':
+            r.iterm = 1;
+            entrcc(r);
+            break;
         case 'E':
         case 'e':
             finish(r);
@@ -96,8 +120,6 @@ int main()
             nmmemo();
             common::stop(0);
         default:
-            common::say();
-            common::say("    This command is not available in this version");
             break;
         }
     }

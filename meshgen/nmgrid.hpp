@@ -35,6 +35,23 @@ char menup(const Run& r);
 void tracele(const Run& r);
 void matex();
 
+// ---- materials and sources by picking (picking.cpp) ----
+// The picking window: the model with "Zoom", "Continue", "Exit"; returns the
+// key of the pick (201, 'E', 'C') in ia1 and its point.  itip 1 material,
+// 2 source, 3 boundary line; ivolta 1 asks no value.
+int vertrr(const Run& r, int& ia1, float& x1, float& y1, int& lmeio, float& xcorr, float& xcorf, int itip,
+           int ivolta);
+void procel(float xx, float yy, int icar, int icx, int icy, int& lx, int& ly);
+void assign_blocks(Run& r, int itip);
+void blocos(Run& r);
+void corrent(Run& r);
+
+// ---- boundary conditions (boundary.cpp) ----
+void entrcc(Run& r);
+void condc(Run& r, int icc);
+void prono(int nno, float x1, float y1, int& np);
+void prolin(const Run& r, int np1, int np2);
+
 // ---- start and end (main.cpp) ----
 void cap();
 void nmmemo();

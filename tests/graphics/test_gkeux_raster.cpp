@@ -165,12 +165,13 @@ TEST_F(Headless, WindowTextAndPrimitiveLog)
     gschh(0.01f);   // 20 pixels
     gstxci(3);
     gtx(0.1f, 0.5f, "Ab");
-    // Extent: the measured width over the cell height, scaled to the height.
+    // Extent: the width as drawn, 18 pixels of the 400-pixel window, so text
+    // placed at a concatenation point follows the text before it.
     int e;
     float cpx, cpy, ex[4], ey[4];
     gqtxx(1, 0.1f, 0.5f, "Ab", e, cpx, cpy, ex, ey);
     EXPECT_EQ(e, 0);
-    EXPECT_NEAR(ex[1] - ex[0], 0.01f * 18.0f / 20.0f, 1e-6f);   // 2 x 6 units of 20/13 pixels
+    EXPECT_NEAR(ex[1] - ex[0], 18.0f / 400.0f, 1e-6f);   // 2 x 6 units of 20/13 pixels
     EXPECT_GT(count(3, 40, 200, 70, 230), 20);
     gdawk(1);
     gclwk(1);
