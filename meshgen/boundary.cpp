@@ -16,25 +16,7 @@ namespace meshgen {
 
 namespace {
 
-void open_screen()
-{
-    gks::install_screen();
-    gks::gopwk(1, 0, 4010);
-    gks::gacwk(1);
-}
 
-void close_screen()
-{
-    gks::gdawk(1);
-    gks::gclwk(1);
-}
-
-float polar_angle(float x, float y)
-{
-    float t = std::atan2(y, x);
-    if (t < 0.0f) t = t + 2.0f * bpi.pi;
-    return t;
-}
 
 // Deletes the lines of the given kinds, moving the later ones down.
 void delete_lines(Run& r, bool thermal)

@@ -35,6 +35,26 @@ void diagonals(int e)
 
 } // namespace
 
+void open_screen()
+{
+    gks::install_screen();
+    gks::gopwk(1, 0, 4010);
+    gks::gacwk(1);
+}
+
+void close_screen()
+{
+    if (gks::gkopst.opst >= 3) gks::gdawk(1);
+    if (gks::gkopst.opst >= 2) gks::gclwk(1);
+}
+
+float polar_angle(float x, float y)
+{
+    float t = std::atan2(y, x);
+    if (t < 0.0f) t = t + 2.0f * bpi.pi;
+    return t;
+}
+
 void tracele(const Run& r)
 {
     const auto& k = reg1.ktri;
@@ -125,9 +145,7 @@ char menup(const Run& r)
         ymin = std::min(ymin, area.ycor(i)), ymax = std::max(ymax, area.ycor(i));
     }
     const float dx = (xmax - xmin) / 15.0f, dy = (ymax - ymin) / 15.0f;
-    gks::install_screen();
-    gks::gopwk(1, 0, 4010);
-    gks::gacwk(1);
+    open_screen();
     menu::inimenu(1, 3);
     menu::echumenu(1, xmin - dx, xmax + dx, ymin - dy, ymax + dy);
     tracele(r);
@@ -144,8 +162,7 @@ char menup(const Run& r)
         const std::string accepted = "MJQCTmjqctEeNn";
         if (mot > 0 && mot < 128 && accepted.find(static_cast<char>(mot)) != std::string::npos) break;
     }
-    gks::gdawk(1);
-    gks::gclwk(1);
+    close_screen();
     return static_cast<char>(mot);
 }
 

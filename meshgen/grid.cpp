@@ -298,11 +298,7 @@ void descr(int nel, int& icar, int& icirc, int& icx, int& icy, int& ixt, int& iy
     auto& xa = raux.xaux;
     auto& ya = raux.yaux;
     const float twopi = 2.0f * bpi.pi;
-    auto angle = [&](int n) {
-        float t = std::atan2(y(n), x(n));
-        if (t < 0.0f) t = t + twopi;
-        return t;
-    };
+    auto angle = [&](int n) { return polar_angle(x(n), y(n)); };
     if (icar == 1) {
         for (int i = 1; i <= ixt; ++i) xa(i) = x(k(i, 1));
         xa(icx) = x(k(ixt, 2));

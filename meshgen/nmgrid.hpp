@@ -3,6 +3,9 @@
 
 #include "blocks.hpp"
 
+#include <utility>
+#include <vector>
+
 namespace meshgen {
 
 // ---- grid description and meshing (grid.cpp) ----
@@ -31,6 +34,11 @@ void verseg(int il, int& ik);
 void igual(float xa, float ya, float xb, float yb, int& ik);
 
 // ---- display and menu (display.cpp) ----
+// The screen as workstation 1, open and active; closed again.
+void open_screen();
+void close_screen();
+// Polar angle of a point in [0, 2 pi).
+float polar_angle(float x, float y);
 char menup(const Run& r);
 void tracele(const Run& r);
 void matex();
@@ -42,6 +50,10 @@ void matex();
 int vertrr(const Run& r, int& ia1, float& x1, float& y1, int& lmeio, float& xcorr, float& xcorf, int itip,
            int ivolta);
 void procel(float xx, float yy, int icar, int icx, int icy, int& lx, int& ly);
+// The cells (lx, ly) of the block between two corner cells: x (radial) cells
+// ordered; y (angular) cells from the first corner's to the second's,
+// counter-clockwise through the closing cell on a full circle.
+std::vector<std::pair<int, int>> block_cells(const Run& r, int ax, int ay, int bx, int by);
 void assign_blocks(Run& r, int itip);
 void blocos(Run& r);
 void corrent(Run& r);

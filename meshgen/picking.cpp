@@ -34,12 +34,6 @@ Box full_view(const Run& r)
     return {b.xmin - dx, b.xmax + dx, b.ymin - dy, b.ymax + dy};
 }
 
-float polar_angle(float x, float y)
-{
-    float t = std::atan2(y, x);
-    if (t < 0.0f) t = t + 2.0f * bpi.pi;
-    return t;
-}
 
 void draw_window(const Run& r, const Box& b, int itip)
 {
@@ -221,9 +215,8 @@ void mark(float x, float y)
     gks::gpl(2, px, py);
 }
 
-// The block of cells between two corners: x (radial) cells ordered; y
-// (angular) cells from the first corner's to the second's, counter-clockwise
-// through the closing cell on a full circle.
+} // namespace
+
 std::vector<std::pair<int, int>> block_cells(const Run& r, int ax, int ay, int bx, int by)
 {
     std::vector<std::pair<int, int>> cells;
@@ -239,6 +232,8 @@ std::vector<std::pair<int, int>> block_cells(const Run& r, int ax, int ay, int b
     return cells;
 }
 
+namespace {
+
 void diagonals(int e, int colour)
 {
     const auto& k = reg1.ktri;
@@ -250,18 +245,6 @@ void diagonals(int e, int colour)
     gks::gsplci(1);
 }
 
-void open_screen()
-{
-    gks::install_screen();
-    gks::gopwk(1, 0, 4010);
-    gks::gacwk(1);
-}
-
-void close_screen()
-{
-    gks::gdawk(1);
-    gks::gclwk(1);
-}
 
 } // namespace
 

@@ -138,3 +138,64 @@ TEST(Grid, PointsNearZeroMergeOnlyWhenEqual)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Picking, CellsAndBlocks)
+{
+    meshgen::Run r = grid("\n1\n2\n0\n0\n2\n\n2\n0\n0\n2\n\n");  // 2 x 2 cells of 1
+    int lx, ly;
+    procel(1.0f, 0.5f, r.icar, r.icx, r.icy, lx, ly);  // on the interior line x = 1
+    EXPECT_EQ(lx, 2);
+    EXPECT_EQ(ly, 1);
+    std::ostringstream bells;
+    const auto saved = common::console();
+    common::console().out = &bells;
+    procel(2.5f, 0.5f, r.icar, r.icx, r.icy, lx, ly);  // outside
+    common::console() = saved;
+    EXPECT_EQ(lx, 0);
+    EXPECT_EQ(bells.str(), "\a\a");
+    EXPECT_EQ(block_cells(r, 2, 1, 2, 1).size(), 1u);  // the same cell twice
+    // Eight angular cells: corners in cells 7 and 2.
+    meshgen::Run open_ring = grid("P\n1\n1\n0\n1\n2\n\n8\n0\n0\n315\n\n");
+    meshgen::Run circle = grid("P\n1\n1\n0\n1\n2\n\n8\n0\n0\n360\n\n");
+    std::vector<int> got;
+    for (auto [x, y] : block_cells(circle, 1, 7, 1, 2)) got.push_back(y);
+    EXPECT_EQ(got, (std::vector<int>{7, 8, 1, 2}));
+    got.clear();
+    for (auto [x, y] : block_cells(open_ring, 1, 7, 1, 2)) got.push_back(y);
+    EXPECT_EQ(got, (std::vector<int>{2, 3, 4, 5, 6, 7}));
+}
+
+std::vector<int> line_nodes(int i)
+{
+    std::vector<int> v;
+    for (int j = 1; j <= max_line_nodes && reg1.nfo(i, j) != 0; ++j) v.push_back(reg1.nfo(i, j));
+    return v;
+}
+
+TEST(Boundary, WholeBoundaryPairsAndDeletion)
+{
+    meshgen::Run r = grid("\n1\n2\n0\n0\n2\n\n1\n0\n0\n1\n\n");  // ixt 2, iyt 1
+    r.nfron = 0;
+    condc(r, 1);
+    ASSERT_EQ(r.nfron, 4);
+    EXPECT_EQ(line_nodes(1), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(line_nodes(2), (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(line_nodes(3), (std::vector<int>{1, 4}));
+    EXPECT_EQ(line_nodes(4), (std::vector<int>{3, 6}));
+    condc(r, 4);
+    EXPECT_EQ(r.irep, 2);
+    EXPECT_EQ(r.nonper, 1);
+    EXPECT_EQ(reg1.mrep(1, 1), 1);
+    EXPECT_EQ(reg1.mrep(1, 2), 3);
+    EXPECT_EQ(reg1.mrep(2, 1), 4);
+    EXPECT_EQ(reg1.mrep(2, 2), 6);
+    // A row picked right to left is the same row.
+    ++r.nfron;
+    for (int j = 1; j <= max_line_nodes; ++j) reg1.nfo(r.nfron, j) = 0;
+    prolin(r, 3, 1);
+    EXPECT_EQ(line_nodes(r.nfron), (std::vector<int>{1, 2, 3}));
+}
+
+} // namespace
