@@ -15,5 +15,9 @@ for name in capacitor solenoid ccore magnet; do
   "$build/solver/nmstat" < "$here/answers/$name.txt" | grep -E 'Potential|Magnet|Number  of|Bandwidth|Memory|Problem|Min Pot|Max Pot|Storing'
   echo "    $name.elf: $(grep -c '' "$name.elf") lines, blocks: $(grep '^\*' "$name.elf" | cut -c2-5 | sort -un | tr -s ' \n' ' ')"
 done
+echo "=================== small (built by nmgrid from a scripted window session)"
+NUMAG_EVENTS="$here/grid/small.events" NUMAG_SNAPSHOTS="$work" "$build/meshgen/nmgrid" < "$here/grid/small.answers" \
+  | grep -E 'Number of|Regions|Lines'
+"$build/solver/nmstat" < "$here/answers/small.txt" | grep -E 'Potential|Min Pot|Max Pot|Storing'
 echo
-echo "The solved problem files are in $work"
+echo "The solved problem files and the window snapshots (snap*.png) are in $work"
