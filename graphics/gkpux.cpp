@@ -145,19 +145,26 @@ void Gkpux::put_draw(int px, int py, bool dot)
     ys_ = py;
 }
 
-// A move outside the clipping rectangle sends nothing: the next visible
-// draw starts with its own move.
-void Gkpux::move(float x, float y)
+// Puts the pen at an NDC point and maps it; false, with nothing to send,
+// when the point is outside the clipping rectangle.
+bool Gkpux::pen_to(float x, float y, int& px, int& py)
 {
     xp_ = x;
     yp_ = y;
     if (!tr_.inside(x, y)) {
         outside_ = true;
-        return;
+        return false;
     }
-    int px, py;
     map(x, y, px, py);
-    put_move(px, py);
+    return true;
+}
+
+// A move outside the clipping rectangle sends nothing: the next visible
+// draw starts with its own move.
+void Gkpux::move(float x, float y)
+{
+    int px, py;
+    if (pen_to(x, y, px, py)) put_move(px, py);
 }
 
 // The visible piece from the pen to the point; the pen goes to the point
@@ -183,14 +190,8 @@ void Gkpux::draw(float x, float y)
 
 void Gkpux::point(float x, float y)
 {
-    xp_ = x;
-    yp_ = y;
-    if (!tr_.inside(x, y)) {
-        outside_ = true;
-        return;
-    }
     int px, py;
-    map(x, y, px, py);
+    if (!pen_to(x, y, px, py)) return;
     if (outside_ || px != xs_ || py != ys_) put_move(px, py);
     put_draw(px, py, true);
 }

@@ -81,6 +81,7 @@ private:
 
     // Plotter point of an NDC point.
     void map(float x, float y, int& px, int& py) const;
+    bool pen_to(float x, float y, int& px, int& py);
     // Move, draw and dot records.
     void put_move(int px, int py);
     void put_draw(int px, int py, bool dot);

@@ -184,13 +184,9 @@ void Gkpux::extent(std::string_view s, float& w, float& h)
 // bounding box.  The text record fills at most one output line.
 void Gkpux::text(float x, float y, std::string_view s)
 {
-    if (cfg_.hp()) return;
-    xp_ = x;
-    yp_ = y;
-    outside_ = true;   // show leaves the current point after the string
-    if (!tr_.inside(x, y)) return;
     int px, py;
-    map(x, y, px, py);
+    if (cfg_.hp() || !pen_to(x, y, px, py)) return;
+    outside_ = true;   // show leaves the current point after the string
     // Lines drawn while end records were held would be lost to newpath.
     if (stroke_due_) wr_.put("S ");
     stroke_due_ = false;

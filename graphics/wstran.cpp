@@ -4,21 +4,25 @@
 
 namespace gks {
 
+namespace {
+void set4(float (&r)[4], float a, float b, float c, float d)
+{
+    r[0] = a;
+    r[1] = b;
+    r[2] = c;
+    r[3] = d;
+}
+} // namespace
+
 void Wstran::set_window(float xmin, float xmax, float ymin, float ymax)
 {
-    win[0] = xmin;
-    win[1] = xmax;
-    win[2] = ymin;
-    win[3] = ymax;
+    set4(win, xmin, xmax, ymin, ymax);
     rescale();
 }
 
 void Wstran::set_viewport(float xmin, float xmax, float ymin, float ymax)
 {
-    vp[0] = xmin;
-    vp[1] = xmax;
-    vp[2] = ymin;
-    vp[3] = ymax;
+    set4(vp, xmin, xmax, ymin, ymax);
     rescale();
 }
 

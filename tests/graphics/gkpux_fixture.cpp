@@ -1,4 +1,5 @@
 #include "gkpux_fixture.hpp"
+#include "kernel_fixture.hpp"
 
 #include <fstream>
 #include <iterator>
@@ -16,14 +17,7 @@ void Hardcopy::SetUp()
 
 void Hardcopy::TearDown()
 {
-    for (int i = 1; i <= gks::gkwkst.wk.size(); ++i) {
-        const int id = gks::gkwkst.wk(i).wkid;
-        if (id == 0) continue;
-        if (gks::gkwkst.wk(i).active) gks::gdawk(id);
-        gks::gclwk(id);
-    }
-    if (gks::gkopst.opst == 1) gks::gclks();
-    gks::gkopst.opst = 0;
+    close_kernel();
     gks::install_driver(gks::wtype_plotter, nullptr);
     gks::attach_unit(unit, nullptr);
     common::console() = saved;
