@@ -23,6 +23,9 @@ namespace gks::gkpux {
 namespace {
 
 constexpr std::size_t flush_size = 8192;
+// A device that takes nothing for this long (a plotter switched off behind
+// its handshake) fails the write instead of stopping the program.
+constexpr int write_wait_ms = 30000;
 
 void report(std::string_view what, std::string_view name)
 {
@@ -112,7 +115,8 @@ bool Output::open_port(int port, int sync)
         report("impossible d'ouvrir le port traceur", name_);
         return false;
     }
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    // The descriptor stays non-blocking: writes and answers wait in poll,
+    // with a time limit.
     if (::isatty(fd_)) set_line(fd_, sync);
     return true;
 }
@@ -122,6 +126,12 @@ bool Output::write_all(std::string_view data)
     while (!data.empty()) {
         const ssize_t n = ::write(fd_, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd_, POLLOUT, 0};
+            if (::poll(&p, 1, write_wait_ms) > 0) continue;
+            errno = ETIMEDOUT;
+            return false;
+        }
         if (n <= 0) return false;
         data.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -161,6 +171,7 @@ bool Output::answer(std::string& text, int wait_ms)
         if (r <= 0 || !(p.revents & POLLIN)) return false;
         char c;
         const ssize_t n = ::read(fd_, &c, 1);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return false;
         // An answer ends at its CR or LF; line ends before it are passed over.
         if (c == '\r' || c == '\n') {

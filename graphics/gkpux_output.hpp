@@ -7,7 +7,8 @@
 // /dev/ttyS1, LPT1 /dev/lp0, LPT2 /dev/lp1, HPIB /dev/gpib0, unless the
 // environment variable NUMAG_COM1 (NUMAG_COM2, NUMAG_LPT1, NUMAG_LPT2,
 // NUMAG_HPIB) names another path.  A port that cannot be opened at once
-// is reported, never waited for.
+// is reported, never waited for; a device that takes no output for 30
+// seconds fails the write.
 #pragma once
 
 #include <string>
