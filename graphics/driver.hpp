@@ -67,6 +67,10 @@ public:
     virtual void char_height(float /*h*/) {}
     virtual void text(float /*x*/, float /*y*/, std::string_view /*s*/) {}
     virtual void extent(std::string_view /*s*/, float& w, float& h) { w = 0.0f; h = 0.0f; }
+    // The kernel is about to stroke a string: its font, the cosine and sine
+    // of its direction, the character width and height (NDC).  A plotter
+    // sets up its own lettering from them.
+    virtual void stroked_text(int /*f*/, float /*dx*/, float /*dy*/, float /*w*/, float /*h*/) {}
 
     virtual void clear() {}
     // Brings the display up to date.

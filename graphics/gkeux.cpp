@@ -51,12 +51,8 @@ bool Gkeux::open(int)
     surface_->size(cfg_, width_, height_);
     if (!surface_->open(width_, height_)) return false;
     is_open_ = true;
-    win_[0] = win_[2] = 0.0f;
-    win_[1] = win_[3] = 1.0f;
-    vp_[0] = vp_[2] = 0.0f;
-    vp_[1] = static_cast<float>(width_);
-    vp_[3] = static_cast<float>(height_);
-    rescale();
+    tr_.set_window(0.0f, 1.0f, 0.0f, 1.0f);
+    tr_.set_viewport(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_));
     // The pen and the pointer start at the centre.
     xcur_ = width_ / 2;
     ycur_ = height_ / 2;
@@ -76,72 +72,26 @@ void Gkeux::close()
     is_open_ = false;
 }
 
-void Gkeux::rescale()
-{
-    scale_ = (vp_[1] - vp_[0]) / (win_[1] - win_[0]);
-    const float dx = (win_[1] - win_[0]) * 0.00001f, dy = (win_[3] - win_[2]) * 0.00001f;
-    clip_[0] = win_[0] - dx;
-    clip_[1] = win_[1] + dx;
-    clip_[2] = win_[2] - dy;
-    clip_[3] = win_[3] + dy;
-}
-
 void Gkeux::set_window(float xmin, float xmax, float ymin, float ymax)
 {
-    const float r[4] = {xmin, xmax, ymin, ymax};
-    std::copy(r, r + 4, win_);
-    rescale();
+    tr_.set_window(xmin, xmax, ymin, ymax);
 }
 
 void Gkeux::set_viewport(float xmin, float xmax, float ymin, float ymax)
 {
-    const float r[4] = {xmin, xmax, ymin, ymax};
-    std::copy(r, r + 4, vp_);
-    rescale();
+    tr_.set_viewport(xmin, xmax, ymin, ymax);
 }
 
 void Gkeux::to_device(float x, float y, int& px, int& py) const
 {
-    px = static_cast<int>((x - win_[0]) * scale_ + vp_[0] + 0.5f);
-    py = static_cast<int>((y - win_[2]) * scale_ + vp_[2] + 0.5f);
+    px = static_cast<int>((x - tr_.win[0]) * tr_.scale + tr_.vp[0] + 0.5f);
+    py = static_cast<int>((y - tr_.win[2]) * tr_.scale + tr_.vp[2] + 0.5f);
 }
 
 void Gkeux::to_ndc(int px, int py, float& x, float& y) const
 {
-    x = (static_cast<float>(px) - vp_[0]) / scale_ + win_[0];
-    y = (static_cast<float>(py) - vp_[2]) / scale_ + win_[2];
-}
-
-// Cuts a segment to the clipping rectangle (Liang-Barsky); false when
-// nothing of it is visible.
-bool Gkeux::clip(float& x0, float& y0, float& x1, float& y1) const
-{
-    const float dx = x1 - x0, dy = y1 - y0;
-    const float p[4] = {-dx, dx, -dy, dy};
-    const float q[4] = {x0 - clip_[0], clip_[1] - x0, y0 - clip_[2], clip_[3] - y0};
-    float t0 = 0.0f, t1 = 1.0f;
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0.0f) {
-            if (q[k] < 0.0f) return false;
-            continue;
-        }
-        const float t = q[k] / p[k];
-        if (p[k] < 0.0f) {
-            if (t > t1) return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0) return false;
-            t1 = std::min(t1, t);
-        }
-    }
-    const float ax = x0 + t0 * dx, ay = y0 + t0 * dy;
-    if (t1 < 1.0f) {
-        x1 = x0 + t1 * dx;
-        y1 = y0 + t1 * dy;
-    }
-    x0 = ax;
-    y0 = ay;
-    return true;
+    x = (static_cast<float>(px) - tr_.vp[0]) / tr_.scale + tr_.win[0];
+    y = (static_cast<float>(py) - tr_.vp[2]) / tr_.scale + tr_.win[2];
 }
 
 void Gkeux::move(float x, float y)
@@ -156,7 +106,7 @@ void Gkeux::draw(float x, float y)
     float x0 = xp_, y0 = yp_, x1 = x, y1 = y;
     xp_ = x;
     yp_ = y;
-    if (!clip(x0, y0, x1, y1)) return;
+    if (!tr_.clip_segment(x0, y0, x1, y1)) return;
     int a, b, c, d;
     to_device(x0, y0, a, b);
     to_device(x1, y1, c, d);
@@ -169,7 +119,7 @@ void Gkeux::draw(float x, float y)
 void Gkeux::point(float x, float y)
 {
     move(x, y);
-    if (x < clip_[0] || x > clip_[1] || y < clip_[2] || y > clip_[3]) return;
+    if (!tr_.inside(x, y)) return;
     int a, b;
     to_device(x, y, a, b);
     surface_->pixel(a, b, ci_);
@@ -183,7 +133,7 @@ void Gkeux::fill(int n, const float* x, const float* y)
     if (n < 1) return;
     std::vector<int> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const float cx = std::clamp(x[i], win_[0], win_[1]), cy = std::clamp(y[i], win_[2], win_[3]);
+        const float cx = std::clamp(x[i], tr_.win[0], tr_.win[1]), cy = std::clamp(y[i], tr_.win[2], tr_.win[3]);
         to_device(cx, cy, px[static_cast<std::size_t>(i)], py[static_cast<std::size_t>(i)]);
     }
     surface_->polygon(n, px.data(), py.data(), ci_);
@@ -231,7 +181,7 @@ void Gkeux::extent(std::string_view s, float& w, float& h)
 {
     int pw, ph;
     surface_->measure(s.substr(0, 80), pw, ph);
-    w = static_cast<float>(pw) / scale_;
+    w = static_cast<float>(pw) / tr_.scale;
     h = ph > 0 ? height_ndc_ : 0.0f;
 }
 

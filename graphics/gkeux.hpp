@@ -16,6 +16,7 @@
 #include "graphics/driver.hpp"
 #include "graphics/gkeux_config.hpp"
 #include "graphics/gkeux_surface.hpp"
+#include "graphics/wstran.hpp"
 
 #include <memory>
 
@@ -68,8 +69,6 @@ public:
 
 private:
     void prepare();
-    void rescale();
-    bool clip(float& x0, float& y0, float& x1, float& y1) const;
     void apply_font();
 
     Backend backend_;
@@ -78,10 +77,7 @@ private:
     std::unique_ptr<gkeux::Surface> surface_;
     bool is_open_ = false;
     int width_ = 0, height_ = 0;
-    float win_[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    float vp_[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    float scale_ = 1.0f;
-    float clip_[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    Wstran tr_;
     int ci_ = 1;
     float xp_ = 0.0f, yp_ = 0.0f;   // pen (NDC)
     int xcur_ = 0, ycur_ = 0;       // pointer (pixels, y upward)

@@ -6,9 +6,9 @@
 // "*" are comments; reading stops at the first line of an accepted type.
 #include "graphics/gkeux_config.hpp"
 
+#include "graphics/gksini.hpp"
+
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <istream>
 
@@ -38,68 +38,32 @@ bool accepted_type(int itype)
     }
 }
 
-namespace {
-
-// An integer field: blanks around it, an optional sign, digits.  False when
-// it cannot be read; an all-blank field reads as 0.
-bool int_field(std::string_view s, int& v)
-{
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) {
-        v = 0;
-        return true;
-    }
-    s = s.substr(a, s.find_last_not_of(' ') - a + 1);
-    std::size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
-    if (i == s.size()) return false;
-    for (std::size_t k = i; k < s.size(); ++k)
-        if (!std::isdigit(static_cast<unsigned char>(s[k]))) return false;
-    v = std::atoi(std::string(s).c_str());
-    return true;
-}
-
-// The value after a key, up to the next blank; empty when the key is absent.
-std::string value_after(const std::string& line, std::string_view key)
-{
-    const std::size_t k = line.find(key);
-    if (k == std::string::npos) return {};
-    const std::size_t a = k + key.size();
-    const std::size_t e = line.find(' ', a);
-    return line.substr(a, e == std::string::npos ? std::string::npos : e - a);
-}
-
-} // namespace
-
 Config parse_config(std::istream& in)
 {
     std::string raw;
     while (std::getline(in, raw)) {
-        std::string line = raw.substr(0, 80);
-        for (char& c : line) {
-            if (c == '\r' || c == '\t') c = ' ';
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
+        std::string line = gksini::prepared(raw);
+        if (gksini::comment(line)) continue;
         line.resize(std::max<std::size_t>(line.size(), 2), ' ');
-        if (line[0] == '*') continue;
         if (line[1] == ' ') std::swap(line[0], line[1]);
         int itype;
-        if (!int_field(std::string_view(line).substr(0, 2), itype) || !accepted_type(itype)) continue;
+        if (!gksini::int_field(std::string_view(line).substr(0, 2), itype) || !accepted_type(itype)) continue;
         Config c;
         c.itype = itype;
         c.ncol = 1;
         if (itype == window_type) {
-            const std::string dim = value_after(line, "DIM=");
+            const std::string dim = gksini::value_after(line, "DIM=");
             const std::size_t comma = dim.find(',');
             int w, h;
-            if (comma != std::string::npos && int_field(std::string_view(dim).substr(0, comma), w) &&
-                int_field(std::string_view(dim).substr(comma + 1), h) && w > 0 && h > 0) {
+            if (comma != std::string::npos && gksini::int_field(std::string_view(dim).substr(0, comma), w) &&
+                gksini::int_field(std::string_view(dim).substr(comma + 1), h) && w > 0 && h > 0) {
                 c.dimx = w;
                 c.dimy = h;
             }
         }
         int n;
-        const std::string ncol = value_after(line, "NCOL=");
-        if (!ncol.empty() && int_field(ncol, n) && n > 0) c.ncol = n;
+        const std::string ncol = gksini::value_after(line, "NCOL=");
+        if (!ncol.empty() && gksini::int_field(ncol, n) && n > 0) c.ncol = n;
         return c;
     }
     return Config{};
@@ -107,11 +71,8 @@ Config parse_config(std::istream& in)
 
 Config read_config()
 {
-    std::ifstream f("gks.ini");
-    if (!f) {
-        if (const char* lib = std::getenv("SULIB")) f.open(std::string(lib) + "/gks.ini");
-    }
-    if (!f) return Config{};
+    std::ifstream f;
+    if (!gksini::open(f)) return Config{};
     return parse_config(f);
 }
 

@@ -162,6 +162,7 @@ void gtxs(float px, float py, int lstr, std::string_view chars)
             d.text(x, y, s);
         } else {
             if (d.wide_lines()) d.line_width(1.0f);
+            d.stroked_text(gkstli.txfont, l.bx, l.by, sf::cell * l.xscale, l.scale * sf::cap);
             stroke(w, l, s);
         }
         d.send();

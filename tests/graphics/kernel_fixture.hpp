@@ -14,6 +14,19 @@
 
 namespace gks_test {
 
+// Deactivates and closes what a test left open, and closes the kernel.
+inline void close_kernel()
+{
+    for (int i = 1; i <= gks::gkwkst.wk.size(); ++i) {
+        const int id = gks::gkwkst.wk(i).wkid;
+        if (id == 0) continue;
+        if (gks::gkwkst.wk(i).active) gks::gdawk(id);
+        gks::gclwk(id);
+    }
+    if (gks::gkopst.opst == 1) gks::gclks();
+    gks::gkopst.opst = 0;
+}
+
 class Kernel : public ::testing::Test {
 protected:
     static constexpr int unit = 99;
@@ -29,14 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int i = 1; i <= gks::gkwkst.wk.size(); ++i) {
-            const int id = gks::gkwkst.wk(i).wkid;
-            if (id == 0) continue;
-            if (gks::gkwkst.wk(i).active) gks::gdawk(id);
-            gks::gclwk(id);
-        }
-        if (gks::gkopst.opst == 1) gks::gclks();
-        gks::gkopst.opst = 0;
+        close_kernel();
         gks::install_driver(gks::wtype_screen, nullptr);
         gks::install_driver(gks::wtype_plotter, nullptr);
         gks::attach_unit(unit, nullptr);

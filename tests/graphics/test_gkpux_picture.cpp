@@ -1,0 +1,102 @@
+// A small kernel picture on a 7475 pen plotter (HP-GL) and on colour
+// PostScript, compared byte for byte with the committed files, and rendered
+// by hp2xx and ghostscript (when they are installed) into the build folder
+// as gkpux_picture_hp.png and gkpux_picture_eps.png.
+//
+// NUMAG_UPDATE_GOLDEN=1 writes the expected files anew.
+#include "gkpux_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+using gks_test::Hardcopy;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path golden_dir = fs::path(NUMAG_TEST_SOURCE) / "graphics";
+const fs::path build_dir = NUMAG_TEST_OUTPUT;
+
+std::string read_all(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Runs a command; its status and what it wrote.
+int run(const std::string& cmd, std::string& output)
+{
+    const fs::path log = fs::current_path() / "tool.log";
+    const int rc = std::system((cmd + " >'" + log.string() + "' 2>&1").c_str());
+    output = read_all(log);
+    return rc;
+}
+
+class PlotPicture : public Hardcopy {
+protected:
+    // Draws the picture with one configuration line; the file written.
+    std::string plot(const std::string& line, const std::string& name)
+    {
+        dir.write("gks.ini", line + "\n");
+        EXPECT_TRUE(start());
+        gks_test::draw_plot_picture();
+        finish();
+        EXPECT_EQ(err.str(), "");
+        return file(name);
+    }
+    void compare(const std::string& got, const std::string& golden)
+    {
+        if (std::getenv("NUMAG_UPDATE_GOLDEN")) std::ofstream(golden_dir / golden, std::ios::binary) << got;
+        EXPECT_EQ(got, read_all(golden_dir / golden)) << "differs from " << golden;
+        for (const auto& l : gks_test::split_lines(got)) EXPECT_LE(l.size(), 124u) << l;
+    }
+};
+
+TEST_F(PlotPicture, HpglPenPlotter)
+{
+    const std::string hp = plot("7475 SORTIE=PICT.HP", "PICT.HP");
+    compare(hp, "gkpux_picture.hp");
+    if (!have("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
+    const fs::path png = build_dir / "gkpux_picture_hp.png";
+    fs::remove(png);
+    std::string log;
+    EXPECT_EQ(run("hp2xx -q -m png -d 100 -f '" + png.string() + "' PICT.HP", log), 0) << log;
+    EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 1000u) << log;
+}
+
+TEST_F(PlotPicture, ColourPostScript)
+{
+    const std::string eps = plot("COLPS SORTIE=PICT.EPS", "PICT.EPS");
+    compare(eps, "gkpux_picture.eps");
+    if (!have("gs")) GTEST_SKIP() << "ghostscript is not installed";
+    // What is drawn lies within the bounding box the header declares (its
+    // numbers are truncated, and a line along the edge of the area reaches
+    // half its width beyond: one point more).
+    std::string log;
+    ASSERT_EQ(run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox PICT.EPS", log), 0) << log;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(%%BoundingBox: (-?\d+) (-?\d+) (\d+) (\d+))"))) << log;
+    EXPECT_GE(std::stoi(m[1]), 14);
+    EXPECT_GE(std::stoi(m[2]), 28);
+    EXPECT_LE(std::stoi(m[3]), 525);
+    EXPECT_LE(std::stoi(m[4]), 397);
+    EXPECT_GT(std::stoi(m[3]) - std::stoi(m[1]), 400);
+    const fs::path png = build_dir / "gkpux_picture_eps.png";
+    fs::remove(png);
+    EXPECT_EQ(run("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r100 -sDEVICE=png16m -sOutputFile='" + png.string() +
+                      "' PICT.EPS",
+                  log),
+              0)
+        << log;
+    EXPECT_EQ(log, "");
+    EXPECT_TRUE(fs::exists(png));
+}
+
+} // namespace
