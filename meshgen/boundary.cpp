@@ -273,16 +273,7 @@ void condc(Run& r, int icc)
 void entrcc(Run& r)
 {
     for (;;) {
-        float xmin = 1e10f, xmax = -1e10f, ymin = 1e10f, ymax = -1e10f;
-        for (int i = 1; i <= r.nno; ++i) {
-            xmin = std::min(xmin, area.xcor(i)), xmax = std::max(xmax, area.xcor(i));
-            ymin = std::min(ymin, area.ycor(i)), ymax = std::max(ymax, area.ycor(i));
-        }
-        const float dx = (xmax - xmin) / 15.0f, dy = (ymax - ymin) / 15.0f;
-        open_screen();
-        menu::inimenu(1, 3);
-        menu::echumenu(1, xmin - dx, xmax + dx, ymin - dy, ymax + dy);
-        tracele(r);
+        show_model(r);
         if (r.iterm == 0) menu::defamenu("Tot dirch", 'T');
         menu::defamenu("part Dirch", 'D');
         if (r.iterm == 1) menu::defamenu("Conv/rad", 'C');

@@ -137,7 +137,7 @@ void tracele(const Run& r)
     gks::gsln(1);
 }
 
-char menup(const Run& r)
+void show_model(const Run& r)
 {
     float xmin = 1e10f, xmax = -1e10f, ymin = 1e10f, ymax = -1e10f;
     for (int i = 1; i <= r.nno; ++i) {
@@ -149,6 +149,11 @@ char menup(const Run& r)
     menu::inimenu(1, 3);
     menu::echumenu(1, xmin - dx, xmax + dx, ymin - dy, ymax + dy);
     tracele(r);
+}
+
+char menup(const Run& r)
+{
+    show_model(r);
     const struct { const char* label; char key; } items[] = {
         {"Mater", 'M'}, {"Nmmat.dat", 'N'}, {"J-curr", 'J'}, {"Q-term", 'Q'},
         {"electrm bC", 'C'}, {"Therm bc", 'T'}, {"End", 'E'}};

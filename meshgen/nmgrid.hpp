@@ -37,6 +37,9 @@ void igual(float xa, float ya, float xb, float yb, int& ik);
 // The screen as workstation 1, open and active; closed again.
 void open_screen();
 void close_screen();
+// Opens the screen with a menu bar and dialog line and draws the model in the
+// nodes' box widened by 1/15 on each side.
+void show_model(const Run& r);
 // Polar angle of a point in [0, 2 pi).
 float polar_angle(float x, float y);
 char menup(const Run& r);
