@@ -19,7 +19,9 @@ std::string name_buffer(std::string_view typed)
     return b;
 }
 
-std::string elf_name(std::string_view name20)
+std::string elf_name(std::string_view name20) { return name_with_extension(name20, ".elf"); }
+
+std::string name_with_extension(std::string_view name20, std::string_view ext4)
 {
     std::string b = name_buffer(name20);
     int last = 0;
@@ -28,7 +30,7 @@ std::string elf_name(std::string_view name20)
             last = k;
             break;
         }
-    if (last > 0) b.replace(static_cast<std::size_t>(last), 4, ".elf");
+    if (last > 0) b.replace(static_cast<std::size_t>(last), ext4.size(), ext4);
     return common::trimmed_right(b);
 }
 

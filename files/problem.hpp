@@ -23,6 +23,8 @@ std::string name_buffer(std::string_view typed);
 // last non-blank among positions 1..16 of the buffer (nothing added when
 // they are all blank); trailing blanks are not part of the file name.
 std::string elf_name(std::string_view name20);
+// The same with another four-character extension (".pre" for drawing files).
+std::string name_with_extension(std::string_view name20, std::string_view ext4);
 
 // "memo.dat" holds the last problem name saved, as one 20-character line.
 constexpr const char* memo_file = "memo.dat";

@@ -282,15 +282,7 @@ void verseg(int il, int& ik)
 void narqd()
 {
     common::prompt(" File Name ?");
-    std::string name20 = files::name_buffer(common::read_line());
-    int last = 0;
-    for (int k = 16; k >= 1; --k)
-        if (name20[static_cast<std::size_t>(k - 1)] != ' ') {
-            last = k;
-            break;
-        }
-    if (last > 0) name20.replace(static_cast<std::size_t>(last), 4, ".pre");
-    fichd.namfd = common::trimmed_right(name20);
+    fichd.namfd = files::name_with_extension(common::read_line(), ".pre");
 }
 
 void segs(int nreg, float fatul)

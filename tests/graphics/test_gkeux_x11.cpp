@@ -167,6 +167,17 @@ protected:
     }
 };
 
+// Shell lines that wait (bounded) until a locator wait has put the pointer at
+// the centre of the 1080 x 824 window at (1, 1).
+const std::string wait_for_centre = R"(
+        i=0
+        until [ $i -ge 200 ]; do
+          eval $(xdotool getmouselocation --shell)
+          [ "$X" = 541 ] && [ "$Y" = 413 ] && break
+          sleep 0.05; i=$((i+1))
+        done
+)";
+
 TEST_F(RealWindow, DesktopSizeAndFixedFrame)
 {
     open_screen(Gkeux::Backend::window);
@@ -260,13 +271,7 @@ TEST_F(RealWindow, LocatorClickAndKeyFromXdotool)
     // The locator puts the pointer at the centre of the window (540, 412 up,
     // that is row 412 of a window at 1, 1); then a click at (300, 200), the
     // right arrow, and the keys m and a.  Every wait is bounded.
-    const pid_t helper = spawn(R"(
-        i=0
-        until [ $i -ge 200 ]; do
-          eval $(xdotool getmouselocation --shell)
-          [ "$X" = 541 ] && [ "$Y" = 413 ] && break
-          sleep 0.05; i=$((i+1))
-        done
+    const pid_t helper = spawn(wait_for_centre + R"(
         W=$(xdotool search --name '^GKSWindow$' | head -n1)
         xdotool mousemove --window $W 300 200 click 1
         xdotool key Right
@@ -312,13 +317,7 @@ TEST_F(RealWindow, MenuPickFromXdotool)
     menu::afmenu();
     // Three items centred: the second spans x 0.458..0.542 of the 1080-pixel
     // width, the bar the top 0.035 * 1080 = 37 rows.
-    const pid_t helper = spawn(R"(
-        i=0
-        until [ $i -ge 200 ]; do
-          eval $(xdotool getmouselocation --shell)
-          [ "$X" = 541 ] && [ "$Y" = 413 ] && break
-          sleep 0.05; i=$((i+1))
-        done
+    const pid_t helper = spawn(wait_for_centre + R"(
         W=$(xdotool search --name '^GKSWindow$' | head -n1)
         xdotool mousemove --window $W 540 18 click 1
     )");
