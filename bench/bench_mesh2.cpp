@@ -3,7 +3,7 @@
 // answer, on node sets of 10,000 and 100,000 nodes; and the whole
 // conversion and renumbering of a mesh reaching 100,000 second-order nodes.
 #include "common/console.hpp"
-#include "solver/mesh2.hpp"
+#include "mesh2/mesh2.hpp"
 
 #include <benchmark/benchmark.h>
 

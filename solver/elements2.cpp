@@ -11,82 +11,11 @@ namespace solver {
 
 matriz2_block matriz2;
 
-void defint()
-{
-    auto& m = matriz2;
-    // The rule constants are 32-bit values, widened.
-    const double a = 0.47014206f, b = 0.10128651f, third = 1.0f / 3.0f;
-    const double wa = 0.066197075f, wb = 0.062969588f, w0 = 0.1125f;
-    const double pts7[7][3] = {{third, third, w0},  {a, a, wa},         {1.0 - 2.0 * a, a, wa}, {a, 1.0 - 2.0 * a, wa},
-                               {b, b, wb},          {1.0 - 2.0 * b, b, wb}, {b, 1.0 - 2.0 * b, wb}};
-    for (int k = 0; k < 7; ++k)
-        for (int j = 0; j < 3; ++j) m.tri7[k][j] = pts7[k][j];
-    const double s = 1.0f / 6.0f, t = 2.0f / 3.0f;
-    const double pts3[3][3] = {{s, s, s}, {t, s, s}, {s, t, s}};
-    for (int k = 0; k < 3; ++k)
-        for (int j = 0; j < 3; ++j) m.tri3[k][j] = pts3[k][j];
-    const double g = 0.57735026f;
-    const double pts4[4][3] = {{-g, -g, 1.0}, {g, -g, 1.0}, {g, g, 1.0}, {-g, g, 1.0}};
-    for (int k = 0; k < 4; ++k)
-        for (int j = 0; j < 3; ++j) m.quad4[k][j] = pts4[k][j];
-}
+void defint() { mesh2::defint<double>(matriz2); }
 
-namespace {
+void dnxy3(double u, double v, double& detj) { detj = mesh2::dnxy3<double>(matriz2, u, v); }
 
-// Jacobian and global derivatives from dnu, dnv at the element nodes xp, yp.
-void jacobian(int n, double& detj)
-{
-    auto& m = matriz2;
-    double xu = 0, yu = 0, xv = 0, yv = 0;
-    for (int i = 0; i < n; ++i) {
-        xu += m.dnu[i] * m.xp[i];
-        yu += m.dnu[i] * m.yp[i];
-        xv += m.dnv[i] * m.xp[i];
-        yv += m.dnv[i] * m.yp[i];
-    }
-    m.xj[0][0] = xu, m.xj[0][1] = yu, m.xj[1][0] = xv, m.xj[1][1] = yv;
-    detj = xu * yv - xv * yu;
-    for (int i = 0; i < n; ++i) {
-        m.dnx[i] = (yv * m.dnu[i] - yu * m.dnv[i]) / detj;
-        m.dny[i] = (xu * m.dnv[i] - xv * m.dnu[i]) / detj;
-    }
-}
-
-} // namespace
-
-void dnxy3(double u, double v, double& detj)
-{
-    auto& m = matriz2;
-    const double t = 1.0 - u - v;
-    const double pn[6] = {t * (2 * t - 1), 4 * t * u, u * (2 * u - 1), 4 * u * v, v * (2 * v - 1), 4 * t * v};
-    const double du[6] = {1 - 4 * t, 4 * (t - u), 4 * u - 1, 4 * v, 0.0, -4 * v};
-    const double dv[6] = {1 - 4 * t, -4 * u, 0.0, 4 * u, 4 * v - 1, 4 * (t - v)};
-    for (int i = 0; i < 6; ++i) {
-        m.pn[i] = pn[i];
-        m.dnu[i] = du[i];
-        m.dnv[i] = dv[i];
-    }
-    jacobian(6, detj);
-}
-
-void dnxy4(double xi, double eta, double& detj)
-{
-    auto& m = matriz2;
-    const double a = 1 - xi, b = 1 + xi, c = 1 - eta, d = 1 + eta;
-    const double pn[8] = {-a * c * (1 + xi + eta) / 4, (1 - xi * xi) * c / 2, -b * c * (1 - xi + eta) / 4,
-                          b * (1 - eta * eta) / 2,     -b * d * (1 - xi - eta) / 4, (1 - xi * xi) * d / 2,
-                          -a * d * (1 + xi - eta) / 4, a * (1 - eta * eta) / 2};
-    const double du[8] = {c * (2 * xi + eta) / 4, -xi * c,  c * (2 * xi - eta) / 4, (1 - eta * eta) / 2,
-                          d * (2 * xi + eta) / 4, -xi * d,  d * (2 * xi - eta) / 4, -(1 - eta * eta) / 2};
-    const double dv[8] = {a * (xi + 2 * eta) / 4,  -(1 - xi * xi) / 2, b * (2 * eta - xi) / 4, -eta * b,
-                          b * (xi + 2 * eta) / 4,  (1 - xi * xi) / 2,  a * (2 * eta - xi) / 4, -eta * a};
-    for (int i = 0; i < 8; ++i) {
-        m.pn[i] = pn[i];
-        m.dnu[i] = du[i];
-        m.dnv[i] = dv[i];
-    }
-    jacobian(8, detj);
-}
+void dnxy4(double xi, double eta, double& detj) { detj = mesh2::dnxy4<double>(matriz2, xi, eta); }
 
 void gradsec(int ikind, int iaxe, int n68, const int* nn, double ynono, double& hx, double& hy)
 {

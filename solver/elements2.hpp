@@ -2,17 +2,12 @@
 #pragma once
 
 #include "nmstat.hpp"
+#include "mesh2/shape.hpp"
 
 namespace solver {
 
 // Integration rules and the shape data at one point (64-bit).
-struct matriz2_block {
-    double tri7[7][3];   // 7-point triangle rule: u, v, weight
-    double tri3[3][3];   // 3-point triangle rule (defined, not used)
-    double quad4[4][3];  // 2 x 2 Gauss rule
-    double dnu[8], dnv[8], xp[8], yp[8], pn[8], dnx[8], dny[8];
-    double xj[2][2];
-};
+struct matriz2_block : mesh2::IntegrationRules<double>, mesh2::ShapeData<double> {};
 extern matriz2_block matriz2;
 
 void defint();

@@ -4,7 +4,7 @@
 
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
-#include "mesh2.hpp"
+#include "mesh2/mesh2.hpp"
 
 #include <algorithm>
 

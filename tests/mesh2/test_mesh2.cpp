@@ -1,6 +1,8 @@
 // The second-order mesh and its numbering.
-#include "solver_fixture.hpp"
-#include "solver/mesh2.hpp"
+#include "common/console.hpp"
+
+#include <gtest/gtest.h>
+#include "mesh2/mesh2.hpp"
 
 #include <cmath>
 #include <random>
