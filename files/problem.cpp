@@ -12,46 +12,6 @@ namespace files {
 
 using common::fmt_i;
 
-std::string name_buffer(std::string_view typed)
-{
-    std::string b(typed.substr(0, name_length));
-    b.resize(name_length, ' ');
-    return b;
-}
-
-std::string elf_name(std::string_view name20) { return name_with_extension(name20, ".elf"); }
-
-std::string name_with_extension(std::string_view name20, std::string_view ext4)
-{
-    std::string b = name_buffer(name20);
-    int last = 0;
-    for (int k = 16; k >= 1; --k)
-        if (b[static_cast<std::size_t>(k - 1)] != ' ') {
-            last = k;
-            break;
-        }
-    if (last > 0) b.replace(static_cast<std::size_t>(last), ext4.size(), ext4);
-    return common::trimmed_right(b);
-}
-
-bool read_memo(std::string& name20, const std::string& dir)
-{
-    std::ifstream f(dir + "/" + memo_file, std::ios::binary);
-    if (!f) return false;
-    std::string line;
-    common::get_line(f, line);
-    name20 = name_buffer(line);
-    return true;
-}
-
-bool write_memo(std::string_view name20, const std::string& dir)
-{
-    std::ofstream f(dir + "/" + memo_file, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    common::put_line(f, name_buffer(name20));
-    return static_cast<bool>(f.flush());
-}
-
 void write_header(std::ostream& os, int code, int count, int index)
 {
     common::put_line(os, "*" + fmt_i(code, 4) + fmt_i(count, 5) + fmt_i(index, 5));
@@ -189,141 +149,166 @@ BoundaryLine& line_of(ProblemData& p, std::string_view fname, const BlockHeader&
 
 } // namespace
 
+void read_block10(std::string_view fname, ProblemData& p, ProblemReading& r)
+{
+    int iv[6];
+    float rv[2];
+    read_ints(iv, 6, fname, 10);
+    read_reals(rv, 2, fname, 10);
+    r.nreg = iv[0];
+    const int nfron = iv[1];
+    p.nfronac = iv[2];
+    p.nonper = iv[3];
+    p.is = iv[4];
+    p.krep = iv[5];
+    p.dpad = rv[0];
+    p.fatul = rv[1];
+    if (r.nreg < 0 || r.nreg > max_count || nfron < 0 || nfron > max_count)
+        common::file_fault(fname, "block 10 holds impossible region or line counts");
+    p.regions.resize(static_cast<std::size_t>(r.nreg));
+    p.lines.resize(static_cast<std::size_t>(nfron));
+    r.seen10 = true;
+}
+
+void read_block30(std::string_view fname, const BlockHeader& h, ProblemData& p, const ProblemReading& reading)
+{
+    check_count(fname, h);
+    if (h.index < 1 || h.index > reading.nreg)
+        common::file_fault(fname, "block 30 names region " + std::to_string(h.index) + " of " +
+                                      std::to_string(reading.nreg));
+    Region& r = p.regions[static_cast<std::size_t>(h.index - 1)];
+    int iv[2];
+    float rv[2];
+    read_ints(iv, 2, fname, 30);
+    read_reals(rv, 2, fname, 30);
+    r.mat = iv[0];
+    r.corr = rv[0];
+    r.corf = rv[1];
+    const int npont = h.count;
+    r.x.assign(static_cast<std::size_t>(npont), 0.0f);
+    r.y.assign(static_cast<std::size_t>(npont), 0.0f);
+    std::vector<int> zeros(static_cast<std::size_t>(npont));
+    std::vector<float> again(static_cast<std::size_t>(npont));
+    read_reals(r.x.data(), npont, fname, 30);
+    read_reals(r.y.data(), npont, fname, 30);
+    read_ints(zeros.data(), npont, fname, 30);
+    read_ints(zeros.data(), npont, fname, 30);
+    read_reals(again.data(), npont, fname, 30);
+}
+
+void read_block50(std::string_view fname, const BlockHeader& h, ProblemData& p)
+{
+    BoundaryLine& l = line_of(p, fname, h);
+    l.icdterm = h.code - 50;
+    int zero;
+    float rv[5];
+    read_ints(&zero, 1, fname, h.code);
+    read_reals(rv, 5, fname, h.code);
+    l.vi = rv[0];
+    l.hh = 0.0f;
+    if (h.code == 51) read_reals(&l.hh, 1, fname, 51);
+}
+
+void read_block200(std::string_view fname, ProblemData& p, ProblemReading& r)
+{
+    int iv[3];
+    read_ints(iv, 3, fname, 200);
+    p.nno = iv[0];
+    p.nel = iv[1];
+    r.irep = iv[2];
+    if (p.nno < 0 || p.nno > max_count || p.nel < 0 || p.nel > max_count || r.irep < 0 || r.irep > max_count)
+        common::file_fault(fname, "block 200 holds impossible node, element or pair counts");
+    p.pairs.resize(r.irep, 2);
+    r.seen200 = true;
+}
+
+void read_block210(std::string_view fname)
+{
+    int n;
+    read_ints(&n, 1, fname, 210);
+}
+
+void read_block220(std::string_view fname, ProblemData& p, ProblemReading& r)
+{
+    if (!r.seen200) common::file_fault(fname, "block 220 comes before block 200");
+    p.ktri.resize(p.nel, 5);
+    std::vector<int> col(static_cast<std::size_t>(p.nel));
+    for (int j = 1; j <= 5; ++j) {
+        read_ints(col.data(), p.nel, fname, 220);
+        for (int e = 1; e <= p.nel; ++e) p.ktri(e, j) = col[static_cast<std::size_t>(e - 1)];
+    }
+    p.cotri.resize(p.nel);
+    p.cotrf.resize(p.nel);
+    read_reals(p.cotri.data(), p.nel, fname, 220);
+    read_reals(p.cotrf.data(), p.nel, fname, 220);
+    r.seen220 = true;
+}
+
+void read_block230(std::string_view fname, ProblemData& p, ProblemReading& r)
+{
+    if (!r.seen200) common::file_fault(fname, "block 230 comes before block 200");
+    p.x.resize(p.nno);
+    p.y.resize(p.nno);
+    read_reals(p.x.data(), p.nno, fname, 230);
+    read_reals(p.y.data(), p.nno, fname, 230);
+    r.seen230 = true;
+}
+
+void read_block240(std::string_view fname, const BlockHeader& h, ProblemData& p)
+{
+    check_count(fname, h);
+    BoundaryLine& l = line_of(p, fname, h);
+    read_reals(&l.vi, 1, fname, 240);
+    l.nodes.assign(static_cast<std::size_t>(h.count), 0);
+    read_ints(l.nodes.data(), h.count, fname, 240);
+}
+
+void read_block250(std::string_view fname, const BlockHeader& h, ProblemData& p, const ProblemReading& r)
+{
+    if (h.index < 1 || h.index > r.irep)
+        common::file_fault(fname, "block 250 names pair " + std::to_string(h.index) + " of " +
+                                      std::to_string(r.irep));
+    read_ints(p.pairs.row(h.index), 2, fname, 250);
+}
+
+bool read_problem_block(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r)
+{
+    switch (h.code) {
+    case 10: read_block10(fname, p, r); return true;
+    case 30: read_block30(fname, h, p, r); return true;
+    case 50:
+    case 51:
+    case 52: read_block50(fname, h, p); return true;
+    case 200: read_block200(fname, p, r); return true;
+    case 210: read_block210(fname); return true;
+    case 220: read_block220(fname, p, r); return true;
+    case 230: read_block230(fname, p, r); return true;
+    case 240: read_block240(fname, h, p); return true;
+    case 250: read_block250(fname, h, p, r); return true;
+    default: return false;  // not a block of the problem data
+    }
+}
+
+void finish_problem(std::string_view fname, const ProblemData& p, const ProblemReading& r)
+{
+    if (!r.seen10) common::file_fault(fname, "holds no block 10 (problem description)");
+    if (!r.seen200) common::file_fault(fname, "holds no block 200 (node and element counts)");
+    if (!r.seen220) common::file_fault(fname, "holds no block 220 (elements)");
+    if (!r.seen230) common::file_fault(fname, "holds no block 230 (node coordinates)");
+    std::string bad = check_problem(p);
+    if (!bad.empty()) common::file_fault(fname, bad);
+}
+
 std::streamoff read_problem(std::istream& is, std::string_view fname, ProblemData& p)
 {
     p = ProblemData{};
     codec::hinin(is);
-    bool seen10 = false, seen200 = false, seen220 = false, seen230 = false;
-    int nreg = 0, nfron = 0, irep = 0;
+    ProblemReading r;
     BlockHeader h;
     ScanResult scan;
-    while ((scan = next_block(is, fname, h, ScanMode::problem_only)) == ScanResult::block) {
-        switch (h.code) {
-        case 10: {
-            int iv[6];
-            float rv[2];
-            read_ints(iv, 6, fname, 10);
-            read_reals(rv, 2, fname, 10);
-            nreg = iv[0];
-            nfron = iv[1];
-            p.nfronac = iv[2];
-            p.nonper = iv[3];
-            p.is = iv[4];
-            p.krep = iv[5];
-            p.dpad = rv[0];
-            p.fatul = rv[1];
-            if (nreg < 0 || nreg > max_count || nfron < 0 || nfron > max_count)
-                common::file_fault(fname, "block 10 holds impossible region or line counts");
-            p.regions.resize(static_cast<std::size_t>(nreg));
-            p.lines.resize(static_cast<std::size_t>(nfron));
-            seen10 = true;
-            break;
-        }
-        case 30: {
-            check_count(fname, h);
-            if (h.index < 1 || h.index > nreg)
-                common::file_fault(fname, "block 30 names region " + std::to_string(h.index) + " of " +
-                                              std::to_string(nreg));
-            Region& r = p.regions[static_cast<std::size_t>(h.index - 1)];
-            int iv[2];
-            float rv[2];
-            read_ints(iv, 2, fname, 30);
-            read_reals(rv, 2, fname, 30);
-            r.mat = iv[0];
-            r.corr = rv[0];
-            r.corf = rv[1];
-            const int npont = h.count;
-            r.x.assign(static_cast<std::size_t>(npont), 0.0f);
-            r.y.assign(static_cast<std::size_t>(npont), 0.0f);
-            std::vector<int> zeros(static_cast<std::size_t>(npont));
-            std::vector<float> again(static_cast<std::size_t>(npont));
-            read_reals(r.x.data(), npont, fname, 30);
-            read_reals(r.y.data(), npont, fname, 30);
-            read_ints(zeros.data(), npont, fname, 30);
-            read_ints(zeros.data(), npont, fname, 30);
-            read_reals(again.data(), npont, fname, 30);
-            break;
-        }
-        case 50:
-        case 51:
-        case 52: {
-            BoundaryLine& l = line_of(p, fname, h);
-            l.icdterm = h.code - 50;
-            int zero;
-            float rv[5];
-            read_ints(&zero, 1, fname, h.code);
-            read_reals(rv, 5, fname, h.code);
-            l.vi = rv[0];
-            l.hh = 0.0f;
-            if (h.code == 51) read_reals(&l.hh, 1, fname, 51);
-            break;
-        }
-        case 200: {
-            int iv[3];
-            read_ints(iv, 3, fname, 200);
-            p.nno = iv[0];
-            p.nel = iv[1];
-            irep = iv[2];
-            if (p.nno < 0 || p.nno > max_count || p.nel < 0 || p.nel > max_count || irep < 0 || irep > max_count)
-                common::file_fault(fname, "block 200 holds impossible node, element or pair counts");
-            p.pairs.resize(irep, 2);
-            seen200 = true;
-            break;
-        }
-        case 210: {
-            int n;
-            read_ints(&n, 1, fname, 210);
-            break;
-        }
-        case 220: {
-            if (!seen200) common::file_fault(fname, "block 220 comes before block 200");
-            p.ktri.resize(p.nel, 5);
-            std::vector<int> col(static_cast<std::size_t>(p.nel));
-            for (int j = 1; j <= 5; ++j) {
-                read_ints(col.data(), p.nel, fname, 220);
-                for (int e = 1; e <= p.nel; ++e) p.ktri(e, j) = col[static_cast<std::size_t>(e - 1)];
-            }
-            p.cotri.resize(p.nel);
-            p.cotrf.resize(p.nel);
-            read_reals(p.cotri.data(), p.nel, fname, 220);
-            read_reals(p.cotrf.data(), p.nel, fname, 220);
-            seen220 = true;
-            break;
-        }
-        case 230: {
-            if (!seen200) common::file_fault(fname, "block 230 comes before block 200");
-            p.x.resize(p.nno);
-            p.y.resize(p.nno);
-            read_reals(p.x.data(), p.nno, fname, 230);
-            read_reals(p.y.data(), p.nno, fname, 230);
-            seen230 = true;
-            break;
-        }
-        case 240: {
-            check_count(fname, h);
-            BoundaryLine& l = line_of(p, fname, h);
-            read_reals(&l.vi, 1, fname, 240);
-            l.nodes.assign(static_cast<std::size_t>(h.count), 0);
-            read_ints(l.nodes.data(), h.count, fname, 240);
-            break;
-        }
-        case 250: {
-            if (h.index < 1 || h.index > irep)
-                common::file_fault(fname, "block 250 names pair " + std::to_string(h.index) + " of " +
-                                              std::to_string(irep));
-            read_ints(p.pairs.row(h.index), 2, fname, 250);
-            break;
-        }
-        default:
-            break;  // a block this reader does not use
-        }
-    }
-    if (!seen10) common::file_fault(fname, "holds no block 10 (problem description)");
-    if (!seen200) common::file_fault(fname, "holds no block 200 (node and element counts)");
-    if (!seen220) common::file_fault(fname, "holds no block 220 (elements)");
-    if (!seen230) common::file_fault(fname, "holds no block 230 (node coordinates)");
-    std::string bad = check_problem(p);
-    if (!bad.empty()) common::file_fault(fname, bad);
+    while ((scan = next_block(is, fname, h, ScanMode::problem_only)) == ScanResult::block)
+        read_problem_block(fname, h, p, r);  // other blocks are not the reader's
+    finish_problem(fname, p, r);
     is.clear();
     if (scan == ScanResult::end) is.seekg(0, std::ios::end);
     return static_cast<std::streamoff>(is.tellg());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/table.hpp"
+#include "names.hpp"
 
 #include <ios>
 #include <iosfwd>
@@ -12,26 +13,6 @@
 #include <vector>
 
 namespace files {
-
-// ---- file names ----------------------------------------------------------
-
-constexpr int name_length = 20;
-
-// The 20-character name buffer of a typed answer: cut or blank-padded.
-std::string name_buffer(std::string_view typed);
-// The problem file name: ".elf" written into the four positions after the
-// last non-blank among positions 1..16 of the buffer (nothing added when
-// they are all blank); trailing blanks are not part of the file name.
-std::string elf_name(std::string_view name20);
-// The same with another four-character extension (".pre" for drawing files).
-std::string name_with_extension(std::string_view name20, std::string_view ext4);
-
-// "memo.dat" holds the last problem name saved, as one 20-character line.
-constexpr const char* memo_file = "memo.dat";
-// Reads the name from the first line of memo.dat; false if it cannot be opened.
-bool read_memo(std::string& name20, const std::string& dir = ".");
-// Rewrites memo.dat with the name.  False if it cannot be written.
-bool write_memo(std::string_view name20, const std::string& dir = ".");
 
 // ---- block headers and scan ---------------------------------------------
 
@@ -111,6 +92,29 @@ void write_problem(std::ostream& os, const ProblemData& p);
 // offset where the problem data end: the start of the first results header
 // (or of the 999 header), or the end of the file when there is none.
 std::streamoff read_problem(std::istream& is, std::string_view fname, ProblemData& p);
+
+// The reading of the problem blocks one at a time, for readers that also
+// take other blocks (the post-processor reads the results in the same scan).
+struct ProblemReading {
+    bool seen10 = false, seen200 = false, seen220 = false, seen230 = false;
+    int nreg = 0, irep = 0;   // the counts of blocks 10 and 200
+};
+// The data groups of each problem block, after its header was read with
+// next_block.  Counts, indexes and order are checked as read; a fault is
+// reported naming the file and ends the program.
+void read_block10(std::string_view fname, ProblemData& p, ProblemReading& r);
+void read_block30(std::string_view fname, const BlockHeader& h, ProblemData& p, const ProblemReading& r);
+void read_block50(std::string_view fname, const BlockHeader& h, ProblemData& p);   // 50, 51, 52
+void read_block200(std::string_view fname, ProblemData& p, ProblemReading& r);
+void read_block210(std::string_view fname);
+void read_block220(std::string_view fname, ProblemData& p, ProblemReading& r);
+void read_block230(std::string_view fname, ProblemData& p, ProblemReading& r);
+void read_block240(std::string_view fname, const BlockHeader& h, ProblemData& p);
+void read_block250(std::string_view fname, const BlockHeader& h, ProblemData& p, const ProblemReading& r);
+// One problem block by its code; false for a code that is not one of them.
+bool read_problem_block(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r);
+// After the last block: the blocks every problem holds, and check_problem.
+void finish_problem(std::string_view fname, const ProblemData& p, const ProblemReading& r);
 
 // Checks that the numbers of a problem hang together: counts within the file
 // format, element corners and line and pair nodes among the nodes, materials

@@ -7,4 +7,9 @@ namespace gks {
 
 void install_screen();
 
+// Opens and activates workstation 1 on the screen (the kernel is open), and
+// deactivates and closes it again as far as it was opened.
+void open_screen();
+void close_screen();
+
 } // namespace gks

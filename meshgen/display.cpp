@@ -35,19 +35,6 @@ void diagonals(int e)
 
 } // namespace
 
-void open_screen()
-{
-    gks::install_screen();
-    gks::gopwk(1, 0, 4010);
-    gks::gacwk(1);
-}
-
-void close_screen()
-{
-    if (gks::gkopst.opst >= 3) gks::gdawk(1);
-    if (gks::gkopst.opst >= 2) gks::gclwk(1);
-}
-
 float polar_angle(float x, float y)
 {
     float t = std::atan2(y, x);

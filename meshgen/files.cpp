@@ -6,6 +6,7 @@
 #include "common/numfmt.hpp"
 #include "common/textfile.hpp"
 #include "files/problem.hpp"
+#include "files/replace.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -149,24 +150,7 @@ void grava(const Run& r)
         p.pairs(i, 1) = reg1.mrep(i, 1);
         p.pairs(i, 2) = reg1.mrep(i, 2);
     }
-    // Written beside the old file and renamed over it, so that a failure
-    // never leaves a half-written problem.
-    const std::string tmp = fichsd.namfu + ".new";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) common::file_fault(tmp, "cannot be created");
-        files::write_problem(f, p);
-        f.flush();
-        if (!f) {
-            f.close();
-            std::remove(tmp.c_str());
-            common::file_fault(tmp, "could not be written (disk full?)");
-        }
-    }
-    if (std::rename(tmp.c_str(), fichsd.namfu.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        common::file_fault(fichsd.namfu, "could not be replaced");
-    }
+    files::replace_file(fichsd.namfu, [&](std::ostream& f) { files::write_problem(f, p); });
 }
 
 namespace {

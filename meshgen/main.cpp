@@ -1,6 +1,7 @@
 // nmgrid: the regular mesh generator.  Builds a structured mesh of
 // quadrilaterals from typed grid lines, lets materials, sources and boundary
 // conditions be picked in the window, and writes the problem file.
+#include "common/banner.hpp"
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
 #include "files/matlib.hpp"
@@ -14,21 +15,6 @@ namespace meshgen {
 using common::blank_lines;
 using common::fmt_i;
 using common::say;
-
-void cap()
-{
-    say("NUMAG 6 - Finite Element Calculation of Electromagnetic Fields");
-    say(" N U M A G ");
-    blank_lines(6);
-    say(" NMGRID - Regular Mesh Generation");
-    say();
-}
-
-void nmmemo()
-{
-    say();
-    say(" NUMAG 6 - nmgrid (mesh), nmstat (solution), nmpost (fields and results)");
-}
 
 namespace {
 
@@ -65,7 +51,7 @@ int main()
     gks::gopks(0);
     // The library is only read by the listing; a missing one is reported there.
     bpi.pi = 3.1415927f;
-    cap();
+    common::cap(" NMGRID - Regular Mesh Generation");
     Run r;
     char c;
     for (;;) {
@@ -117,7 +103,7 @@ int main()
         case 'e':
             finish(r);
             gks::gclks();
-            nmmemo();
+            common::nmmemo();
             common::stop(0);
         default:
             break;

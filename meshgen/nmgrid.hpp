@@ -1,6 +1,8 @@
 // The mesh generator's operations.
 #pragma once
 
+#include "graphics/screen.hpp"
+
 #include "blocks.hpp"
 
 #include <utility>
@@ -35,8 +37,8 @@ void igual(float xa, float ya, float xb, float yb, int& ik);
 
 // ---- display and menu (display.cpp) ----
 // The screen as workstation 1, open and active; closed again.
-void open_screen();
-void close_screen();
+using gks::close_screen;
+using gks::open_screen;
 // Opens the screen with a menu bar and dialog line and draws the model in the
 // nodes' box widened by 1/15 on each side.
 void show_model(const Run& r);
@@ -68,7 +70,5 @@ void prono(int nno, float x1, float y1, int& np);
 void prolin(const Run& r, int np1, int np2);
 
 // ---- start and end (main.cpp) ----
-void cap();
-void nmmemo();
 
 } // namespace meshgen

@@ -4,6 +4,7 @@
 #include "elements2.hpp"
 #include "iccg.hpp"
 
+#include "common/banner.hpp"
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
 
@@ -68,19 +69,11 @@ bool run(Run& r)
     return true;
 }
 
-void banner()
-{
-    say("NUMAG 6 - Finite Element Calculation of Electromagnetic Fields");
-    say(" N U M A G ");
-    blank_lines(6);
-    say(" NMSTAT - FE Static Calculation");
-    say();
-}
+void banner() { common::cap(" NMSTAT - FE Static Calculation"); }
 
 void finish(int status)
 {
-    say();
-    say(" NUMAG 6 - nmgrid (mesh), nmstat (solution), nmpost (fields and results)");
+    common::nmmemo();
     common::stop(status);
 }
 

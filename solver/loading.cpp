@@ -19,25 +19,7 @@ using common::fmt_i;
 using common::prompt;
 using common::say;
 
-void nomarq()
-{
-    for (;;) {
-        say();
-        prompt(" File Name ?");
-        std::string namfu = files::name_buffer(common::read_line());
-        bool from_memo = false;
-        if (common::trimmed_right(namfu).empty()) {
-            if (!files::read_memo(namfu)) continue;  // no memo.dat: ask again
-            from_memo = true;
-        }
-        fichsd.namfu = files::elf_name(namfu);
-        if (from_memo) {
-            say();
-            say(" File " + namfu);
-        }
-        return;
-    }
-}
+void nomarq() { fichsd.namfu = files::nomarq(false).namfu; }
 
 namespace {
 

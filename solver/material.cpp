@@ -5,6 +5,7 @@
 
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
+#include "files/bhcurve.hpp"
 
 #include <cmath>
 
@@ -44,36 +45,26 @@ void check_curve(int m)
 void reluctivity(int c, int p, float b, float& xmu, float& dxmu)
 {
     const auto& bc = bmater.bcur;
-    const auto& hc = bmater.hcur;
-    int k = 1;
-    while (k <= p && !(bc(c, k) >= b)) ++k;
+    const int k = files::curve_point(bmater, c, p, b, true);
     if (k <= 2) {
-        xmu = hc(c, 2) / bc(c, 2);
+        xmu = bmater.hcur(c, 2) / bc(c, 2);
         dxmu = 0.0f;
     } else if (k <= p) {
-        const float s = (bc(c, k) - bc(c, k - 1)) / (hc(c, k) - hc(c, k - 1));
-        const float h = (b - (bc(c, k) - hc(c, k) * s)) / s;
+        const float h = files::curve_h(bmater, c, k, b);
         xmu = h / b;
-        const float nu1 = hc(c, k - 1) / bc(c, k - 1), nu2 = hc(c, k) / bc(c, k);
+        const float nu1 = bmater.hcur(c, k - 1) / bc(c, k - 1), nu2 = bmater.hcur(c, k) / bc(c, k);
         dxmu = (nu1 - nu2) / (bc(c, k - 1) * bc(c, k - 1) - bc(c, k) * bc(c, k));
     } else {
-        // Beyond the curve the reluctivity rises from its last value towards
-        // that of vacuum, with continuous value and slope at the last point.
-        // The point at the origin carries the first segment's reluctivity.
-        const float nup = hc(c, p) / bc(c, p);
-        const float nup1 = p - 1 >= 2 ? hc(c, p - 1) / bc(c, p - 1) : hc(c, 2) / bc(c, 2);
-        const float g = (nup - nup1) / (bc(c, p) - bc(c, p - 1));
-        if (!(g > 0.0f) || !(nup < 1.0f)) {
-            // A curve whose reluctivity does not rise towards 1 at its end
-            // has no such law: keep the last reluctivity.
-            xmu = nup;
+        // Beyond the curve the reluctivity rises towards that of vacuum (1);
+        // where it does not rise, the last reluctivity is kept.
+        const files::ReluctivityTail t = files::reluctivity_tail(bmater, c, p, 1.0f);
+        if (!t.rises) {
+            xmu = t.nup;
             dxmu = 0.0f;
             return;
         }
-        const float kappa = g / (1.0f - nup);
-        const float cc = g / (kappa * std::exp(-kappa * bc(c, p)));
-        xmu = 1.0f - cc * std::exp(-kappa * b);
-        dxmu = cc * kappa * std::exp(-kappa * b) / (2.0f * b);
+        xmu = 1.0f - t.cc * std::exp(-t.kappa * b);
+        dxmu = t.cc * t.kappa * std::exp(-t.kappa * b) / (2.0f * b);
     }
 }
 
@@ -82,14 +73,12 @@ void permeability(int c, int p, float h, float& xmu, float& dxmu)
 {
     const auto& bc = bmater.bcur;
     const auto& hc = bmater.hcur;
-    int k = 1;
-    while (k <= p && !(hc(c, k) >= h)) ++k;
+    const int k = files::curve_point(bmater, c, p, h, false);
     if (k <= 2) {
         xmu = bc(c, 2) / hc(c, 2);
         dxmu = 0.0f;
     } else if (k <= p) {
-        const float s = (bc(c, k) - bc(c, k - 1)) / (hc(c, k) - hc(c, k - 1));
-        const float bb = h * s + (bc(c, k) - hc(c, k) * s);
+        const float bb = files::curve_b(bmater, c, k, h);
         xmu = bb / h;
         const float mu1 = bc(c, k - 1) / hc(c, k - 1), mu2 = bc(c, k) / hc(c, k);
         dxmu = (mu1 - mu2) / (hc(c, k - 1) * hc(c, k - 1) - hc(c, k) * hc(c, k));

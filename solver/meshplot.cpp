@@ -28,10 +28,8 @@ void mesh_plot(const Run& r)
 {
     const float xmin = bband.xmin, xmax = bband.xmax, ymin = bband.ymin, ymax = bband.ymax;
     const float dx = xmax - xmin, dy = ymax - ymin;
-    gks::install_screen();
     gks::gopks(0);
-    gks::gopwk(1, 0, 4010);
-    gks::gacwk(1);
+    gks::open_screen();
     menu::inimenu(1, 3);
     menu::echumenu(1, xmin - dx / 30.0f, xmax + dx / 30.0f, ymin - dy / 30.0f, ymax + dy / 30.0f);
     menu::defamenu("Exit", ' ');
@@ -89,8 +87,7 @@ void mesh_plot(const Run& r)
     int mot;
     float xp, yp;
     menu::locatmenu(1, 1, mot, 1, xp, yp);
-    gks::gdawk(1);
-    gks::gclwk(1);
+    gks::close_screen();
     gks::gclks();
 }
 

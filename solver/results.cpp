@@ -1,8 +1,7 @@
 // Storing the results in the problem file, after the problem data, in place
 // of the results of an earlier run.
 //
-// The new file is written beside the old one and renamed over it, so that a
-// failure or a full disk never leaves a truncated problem file behind.
+// The new file is written beside the old one and renamed over it.
 #include "nmstat.hpp"
 
 #include "codec/cdhex.hpp"
@@ -10,6 +9,8 @@
 #include "common/numfmt.hpp"
 #include "common/textfile.hpp"
 #include "files/problem.hpp"
+#include "files/replace.hpp"
+#include "files/results.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -59,38 +60,16 @@ void impres(int ncle, int nno, int iaxe, int ikind, int nrtip, const Run& r)
     std::string head;
     if (!read_problem_part(name, r.results_at, head))
         common::file_fault(name, "could not be read again to store the results");
-    const std::string tmp = name + ".new";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) common::file_fault(tmp, "cannot be created to store the results");
+    files::replace_file(name, [&](std::ostream& out) {
         out << head;
         if (!head.empty() && head.back() != '\n') out << "\r\n";
         codec::hinout(out);
-        files::write_header(out, 260, 1, numors);
-        codec::afhi1(iaxe);
-        codec::afhi1(ikind);
-        codec::afhi1(nrtip);
-        files::write_header(out, 280, 1, numors);
-        codec::afhi1(bband.ior);
-        files::write_header(out, 300, 1, numors);
-        codec::afhi1(ncle);
-        files::write_header(out, 340, nno, numors);
-        codec::afhrt(values, nno);
-        files::write_header(out, 999, 0, 0);
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            common::file_fault(tmp, "could not be written (disk full?); " + name + " is unchanged");
-        }
-    }
-    std::error_code ec;
-    const auto perms = std::filesystem::status(name, ec).permissions();
-    if (!ec) std::filesystem::permissions(tmp, perms, ec);
-    if (std::rename(tmp.c_str(), name.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        common::file_fault(name, "could not be replaced by the file with the results; it is unchanged");
-    }
+        files::write_block260(out, numors, iaxe, ikind, nrtip);
+        files::write_block280(out, numors, bband.ior);
+        files::write_block300(out, numors, ncle);
+        files::write_block340(out, numors, nno, nno, {values});
+        files::write_end(out);
+    });
 }
 
 } // namespace solver
