@@ -1,0 +1,211 @@
+// Fields inside one element: the negative gradient of the potential over a
+// linear triangle and at a point of a second-order element, the local
+// coordinates of a point, and the search for the element holding a point.
+#include "nmpost.hpp"
+
+#include "common/console.hpp"
+#include "common/numfmt.hpp"
+#include "graphics/screen.hpp"
+#include "graphics/gkn.hpp"
+#include "mesh2/mesh2.hpp"
+#include "mesh2/shape.hpp"
+
+#include <cmath>
+
+namespace post {
+
+using common::fmt_e;
+using common::say;
+
+namespace {
+
+// The shape-function work block of the second-order elements (32-bit).
+mesh2::ShapeData<float> matriz2;
+
+// A node's stored potential as the field routines see it: A itself for an
+// axisymmetric vector potential (the table holds 2 pi r A; 0 on the axis).
+float node_potential(float stored, float r, bool axi)
+{
+    if (!axi) return stored;
+    return std::fabs(r) > 1.0e-12f ? stored / r / 2.0f / parm1.pi : 0.0f;
+}
+
+} // namespace
+
+float area(float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    return x2 * y3 + x3 * y1 + x1 * y2 - x2 * y1 - x3 * y2 - x1 * y3;
+}
+
+void grad(int i1, int i2, int i3, int iaxe, int ikind, int ncle, float& hxx, float& hyy, float& hxxi, float& hyyi)
+{
+    const auto& x = cmn4.x;
+    const auto& y = cmn4.y;
+    const bool axi = iaxe == 1 && ikind == 1;
+    const float v1 = node_potential(cmn4.v(i1), y(i1), axi), v2 = node_potential(cmn4.v(i2), y(i2), axi),
+                v3 = node_potential(cmn4.v(i3), y(i3), axi);
+    const float q1 = x(i3) - x(i2), q2 = x(i1) - x(i3), r1 = y(i2) - y(i3), r2 = y(i3) - y(i1);
+    const float det = q2 * r1 - q1 * r2;
+    if (std::fabs(det) <= 1.0e-16f) {
+        say(" Area of Triangle " + common::free_i(i1) + common::free_i(i2) + common::free_i(i3) + " is Zero");
+        common::stop();
+    }
+    hxx = -((v1 - v3) * r1 - (v3 - v2) * r2) / det;
+    hyy = -((v1 - v3) * q1 - (v3 - v2) * q2) / det;
+    float w1 = 0.0f, w2 = 0.0f, w3 = 0.0f;
+    if (ncle == 20) {
+        w1 = node_potential(cmn4.vi(i1), y(i1), axi);
+        w2 = node_potential(cmn4.vi(i2), y(i2), axi);
+        w3 = node_potential(cmn4.vi(i3), y(i3), axi);
+        hxxi = -((w1 - w3) * r1 - (w3 - w2) * r2) / det;
+        hyyi = -((w1 - w3) * q1 - (w3 - w2) * q2) / det;
+    }
+    if (iaxe != 0 && ikind != 0) {
+        const float rc = (y(i1) + y(i2) + y(i3)) / 3.0f;
+        hyy = hyy - ((v1 + v2 + v3) / 3.0f) / rc;
+        if (ncle == 20) hyyi = hyyi - ((w1 + w2 + w3) / 3.0f) / rc;
+    }
+}
+
+void refuv(int iel, float xd, float yd, int itip, float& ud, float& vd)
+{
+    auto& m = matriz2;
+    const int n = itip == 3 ? 6 : 8;
+    float u = 0.0f, v = 0.0f;
+    double xt = 0.0, yt = 0.0;
+    bool converged = false;
+    const float t = parm1.padrao * 1.0e-5f;
+    (void)iel;
+    for (int it = 1; it <= 12; ++it) {
+        if (itip == 3) mesh2::dnxy3(m, u, v);
+        else mesh2::dnxy4(m, u, v);
+        float xs = 0.0f, ys = 0.0f;
+        for (int j = 0; j < n; ++j) {
+            xs = xs + m.xp[j] * m.pn[j];
+            ys = ys + m.yp[j] * m.pn[j];
+        }
+        xt = xs;
+        yt = ys;
+        const double dx = static_cast<double>(xd) - xt, dy = static_cast<double>(yd) - yt;
+        if (it >= 5 && mesh2::igual(xd, yd, xs, ys, t)) {
+            converged = true;
+            break;
+        }
+        const double det = static_cast<double>(m.xj[0][0]) * m.xj[1][1] - static_cast<double>(m.xj[1][0]) * m.xj[0][1];
+        u = static_cast<float>(u + (m.xj[1][1] * dx - m.xj[1][0] * dy) / det);
+        v = static_cast<float>(v + (-m.xj[0][1] * dx + m.xj[0][0] * dy) / det);
+    }
+    ud = u;
+    vd = v;
+    auto where = [&] {
+        say(" Problem with Point X,Y=" + fmt_e(xd, 13, 6) + fmt_e(yd, 13, 6));
+        say("  Found   Point is  X,Y=" + fmt_e(static_cast<float>(xt), 13, 6) + fmt_e(static_cast<float>(yt), 13, 6));
+    };
+    if (!converged) {
+        where();
+        say("              Found U,V=" + fmt_e(u, 13, 6) + fmt_e(v, 13, 6));
+        say();
+        say(" Procedure did not Converged - Type <Enter>");
+        common::read_line();
+        return;
+    }
+    if (itip == 3 && u + v > 1.00001f) {
+        where();
+        say("  Found U,V and sum U+V=" + fmt_e(u, 13, 6) + fmt_e(v, 13, 6) + fmt_e(u + v, 13, 6));
+        say();
+        say(" Type <Enter>");
+        common::read_line();
+    } else if (itip == 4 && (u < -1.00001f || u > 1.00001f || v < -1.00001f || v > 1.00001f)) {
+        where();
+        say("              Found U,V=" + fmt_e(u, 13, 6) + fmt_e(v, 13, 6));
+        say();
+        say(" Type <Enter>");
+        common::read_line();
+    }
+}
+
+void grad2(int ltri, float xd, float yd, int ikind, int iaxe, int ncle, float& gradx, float& grady, float& gradxi,
+           float& gradyi, float& pott, float& poti)
+{
+    auto& m = matriz2;
+    const auto& k = cmn22.ktri;
+    const int itip = k(ltri, 7) != 0 ? 4 : 3;
+    const int n = itip == 3 ? 6 : 8;
+    const bool axi = iaxe == 1 && ikind == 1;
+    float a[8], b[8];
+    for (int j = 0; j < n; ++j) {
+        const int kj = k(ltri, j + 1);
+        m.xp[j] = cmn44.xcor(kj);
+        m.yp[j] = cmn44.ycor(kj);
+        a[j] = node_potential(cmn44.vs(kj), m.yp[j], axi);
+        b[j] = ncle == 20 ? node_potential(cmn44.vsi(kj), m.yp[j], axi) : 0.0f;
+    }
+    float u, v;
+    refuv(ltri, xd, yd, itip, u, v);
+    if (itip == 3) mesh2::dnxy3(m, u, v);
+    else mesh2::dnxy4(m, u, v);
+    gradx = grady = gradxi = gradyi = pott = poti = 0.0f;
+    for (int j = 0; j < n; ++j) {
+        const int kj = k(ltri, j + 1);
+        gradx = gradx - a[j] * m.dnx[j];
+        grady = grady - a[j] * m.dny[j];
+        pott = pott + cmn44.vs(kj) * m.pn[j];
+        if (ncle == 20) {
+            gradxi = gradxi - b[j] * m.dnx[j];
+            gradyi = gradyi - b[j] * m.dny[j];
+            poti = poti + cmn44.vsi(kj) * m.pn[j];
+        }
+    }
+    if (axi) {
+        float am = 0.0f, bm = 0.0f, rm = 0.0f;
+        for (int j = 0; j < n; ++j) {
+            am = am + a[j];
+            bm = bm + b[j];
+            rm = rm + m.yp[j];
+        }
+        am = am / static_cast<float>(n);
+        bm = bm / static_cast<float>(n);
+        rm = rm / static_cast<float>(n);
+        grady = grady - am / rm;
+        if (ncle == 20) gradyi = gradyi - bm / rm;
+    }
+}
+
+// ---- point location ----
+
+namespace {
+
+bool in_triangle(float xd, float yd, const Vec1<float>& x, const Vec1<float>& y, int n1, int n2, int n3)
+{
+    return area(xd, yd, x(n1), y(n1), x(n2), y(n2)) >= 0.0f && area(xd, yd, x(n2), y(n2), x(n3), y(n3)) >= 0.0f &&
+           area(xd, yd, x(n3), y(n3), x(n1), y(n1)) >= 0.0f;
+}
+
+} // namespace
+
+void mesh_changed() {}
+
+int tproc(float xd, float yd, int nea)
+{
+    const auto& noa = cmn22.noa;
+    for (int e = 1; e <= nea; ++e)
+        if (in_triangle(xd, yd, cmn4.x, cmn4.y, noa(e, 1), noa(e, 2), noa(e, 3))) return e;
+    return 0;
+}
+
+int tproc2(float xd, float yd, int nes)
+{
+    const auto& k = cmn22.ktri;
+    for (int e = 1; e <= nes; ++e) {
+        if (in_triangle(xd, yd, cmn44.xcor, cmn44.ycor, k(e, 1), k(e, 3), k(e, 5))) return e;
+        if (k(e, 7) != 0 && in_triangle(xd, yd, cmn44.xcor, cmn44.ycor, k(e, 1), k(e, 5), k(e, 7))) return e;
+    }
+    common::bell();
+    common::bell();
+    gks::close_screen();
+    common::blank_lines(2);
+    say(" Not Found Point X,Y=" + fmt_e(xd, 10, 4) + fmt_e(yd, 10, 4));
+    common::stop();
+}
+
+} // namespace post

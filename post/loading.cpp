@@ -1,0 +1,480 @@
+// Loading a solved problem: the problem data, every stored case (the last
+// one stays in memory), the re-reading of a chosen case, the case lines, the
+// rotor's outline of rotation steps and the circuit curves of kind 50.
+#include "nmpost.hpp"
+
+#include "codec/cdhex.hpp"
+#include "common/console.hpp"
+#include "common/numfmt.hpp"
+#include "common/textfile.hpp"
+#include "files/names.hpp"
+#include "files/problem.hpp"
+#include "mesh2/mesh2.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+
+namespace post {
+
+Files units;
+
+using common::blank_lines;
+using common::fmt_e;
+using common::fmt_i;
+using common::say;
+
+namespace {
+
+// Every node and element table holds the post-processor's capacity: the
+// expanded and second-order meshes grow into them after loading.
+void allocate_tables()
+{
+    for (Vec1<float>* t : {&cmn1.cotri, &cmn1.cotrf, &cmn1.cotria, &cmn1.cotriaf, &cmn3.campn, &cmn3.campnx,
+                           &cmn3.campny, &cmn3.somang, &cmn4.x, &cmn4.y, &cmn4.v, &cmn4.vi, &cmn4.vabs, &cmn4.vt,
+                           &cmn44.vs, &cmn44.vsi, &cmn44.xcor, &cmn44.ycor, &cmn5.hx, &cmn5.hy, &cmn5.hxi,
+                           &cmn5.hyi, &cmn5.hxq, &cmn5.hyq, &cmn5.hxqi, &cmn5.hyqi, &cmn5.vdadt, &cmn5.vjdadt,
+                           &cmn5.vdadts})
+        t->resize(max_nodes);
+    for (Vec1<int>* t : {&cmn11.ke, &cmn11.renu, &cmn22.nnaux, &cmn3.matno, &cmn3.itno, &cmn44.mee})
+        t->resize(max_nodes);
+    cmn11.num.resize(max_polygon);
+    cmn11.no.resize(max_elements, 5);
+    cmn22.noa.resize(max_elements, 4);
+    cmn22.ktri.resize(max_elements, 9);
+}
+
+[[noreturn]] void limit_stop(const std::string& what, int n, int max)
+{
+    blank_lines(2);
+    say(" " + what + fmt_i(n, 8) + " Exceeds the Limit of" + fmt_i(max, 8) + " of the Post-Processor");
+    common::stop();
+}
+
+// One region's outline, in metres.
+void install_region(const files::ProblemData& p, int i, float fatul)
+{
+    const files::Region& g = p.regions[static_cast<std::size_t>(i - 1)];
+    const int npont = static_cast<int>(g.x.size());
+    if (npont > max_region_points) limit_stop("Region Outline of", npont, max_region_points);
+    cmn22.mat(i) = g.mat;
+    cmn22.npont(i) = npont;
+    cmn3.cor(i) = g.corr;
+    cmn3.cof(i) = g.corf;
+    for (int j = 1; j <= npont; ++j) {
+        cmn3.xr(i, j) = g.x[static_cast<std::size_t>(j - 1)] / fatul;
+        cmn5.yr(i, j) = g.y[static_cast<std::size_t>(j - 1)] / fatul;
+    }
+}
+
+void install_regions(int nreg)
+{
+    if (nreg > max_regions) limit_stop("Number of Regions", nreg, max_regions);
+    cmn22.mat.resize(nreg);
+    cmn22.npont.resize(nreg);
+    cmn22.inds.resize(nreg, max_region_points);
+    cmn3.cor.resize(nreg);
+    cmn3.cof.resize(nreg);
+    cmn3.xr.resize(nreg, max_region_points);
+    cmn5.yr.resize(nreg, max_region_points);
+}
+
+// The node count of the second-order mesh, for a block 340 whose count was
+// too large for its header: the mesh is built on copies of the tables.
+int second_order_count(int ne, int nn)
+{
+    Mat2<int> k(ne, 9);
+    for (int e = 1; e <= ne; ++e)
+        for (int j = 1; j <= 5; ++j) k(e, j) = cmn11.no(e, j);
+    Vec1<float> x(max_nodes), y(max_nodes);
+    for (int i = 1; i <= nn; ++i) x(i) = cmn4.x(i), y(i) = cmn4.y(i);
+    int nns = nn;
+    std::ostringstream quiet;  // the mesh is built again, with its messages, after loading
+    std::ostream* saved = common::console().out;
+    common::console().out = &quiet;
+    mesh2::chgmesh(ne, nns, k, x, y, parm1.padrao, mesh2::Rules{max_nodes, true});
+    common::console().out = saved;
+    return nns;
+}
+
+// The potential lists of one block 340 for the kind: into the first-order
+// tables (v, vi, vdadt) or the second-order ones (vs, vsi, vdadts).
+void read_case_lists(std::string_view fname, int ncle, int n, int nnsbm)
+{
+    const bool second = parm1.ior == 2;
+    Vec1<float>& pot = second ? cmn44.vs : cmn4.v;
+    Vec1<float>& imag = second ? cmn44.vsi : cmn4.vi;
+    Vec1<float>& ddt = second ? cmn5.vdadts : cmn5.vdadt;
+    const bool rotation = ncle == 60 || ncle == 61 || ncle == 62;
+    const int len = rotation ? n + nnsbm : n;
+    if (len > max_nodes) limit_stop("Number of Potentials", len, max_nodes);
+    files::read_block340_list(fname, pot.data(), len);
+    if (ncle == 20) files::read_block340_list(fname, imag.data(), len);
+    if (ncle == 40 || ncle == 41 || ncle == 50 || ncle == 61 || ncle == 62)
+        files::read_block340_list(fname, ddt.data(), len);
+}
+
+bool known_kind(int ncle)
+{
+    switch (ncle) {
+    case 10: case 11: case 15: case 30: case 20: case 40: case 41: case 50: case 60: case 61: case 62: return true;
+    default: return false;
+    }
+}
+
+// The stored flux function: 2 pi r A for an axisymmetric vector potential.
+void scale_axisymmetric(const Run& r)
+{
+    if (r.iaxe != 1 || r.ikind != 1) return;
+    const float twopi = parm1.pi + parm1.pi;
+    for (int i = 1; i <= r.nn; ++i) {
+        cmn4.v(i) = twopi * cmn4.y(i) * cmn4.v(i);
+        if (r.ncle == 20) cmn4.vi(i) = twopi * cmn4.y(i) * cmn4.vi(i);
+    }
+}
+
+void read_rotation_mesh(std::string_view fname, const files::BlockHeader& h, Run& r)
+{
+    if (h.count < 0 || h.count > max_nodes) limit_stop("Rotation Step Mesh of", h.count, max_nodes);
+    if (h.code == 350) files::read_block350(fname, h.count, cmn11.no);
+    else files::read_block360(fname, h.count, cmn4.x, cmn4.y);
+    r.nn = h.count;
+}
+
+} // namespace
+
+void impr(int ncle, int& iterm, float xlect, float xlect1, int nlepas, int n)
+{
+    static const struct {
+        int ncle;
+        const char* title;
+        int iterm;  // -1: unchanged
+    } kinds[] = {
+        {10, " FE Static Calculation", 0},
+        {11, " Static FE Thermal Calculation", 1},
+        {15, " Static Case with several excitations", 0},
+        {20, " FE Complex Eddy Currents Calculation", -1},
+        {30, " FE Eddy Currents Calculation, Structures wit  h Velocity", -1},
+        {40, " FE Trans. Eddy Currents Calc., Current        Sources or External Circuits", 0},
+        {41, " Transient FE Thermal Calculation", 1},
+        {50, " FE Transient Eddy Currents Calculation,       Voltage Fed Sources", 0},
+        {60, " Static Case with Rotation", 0},
+        {61, " Transient Case with Rotation", 0},
+        {62, nullptr, -1},
+    };
+    for (const auto& k : kinds) {
+        if (k.ncle != ncle) continue;
+        if (k.iterm >= 0) iterm = k.iterm;
+        if (n == 0) {
+            if (k.title == nullptr) return;
+            say();
+            say(k.title);
+            say();
+            return;
+        }
+        break;
+    }
+    if (n == 0) return;
+    const float degrees = xlect1 * 180.0f / 3.141593f;
+    switch (ncle) {
+    case 15: say(" Case" + fmt_i(n, 2) + " : Excitation-" + fmt_i(n, 2)); break;
+    case 20: say(" Case-" + fmt_i(n, 2) + "  Frequence=" + fmt_e(xlect, 9, 4)); break;
+    case 40:
+    case 41:
+    case 50: say(" Case-" + fmt_i(n, 3) + "  Step-" + fmt_i(nlepas, 3) + "  Time=" + fmt_e(xlect, 12, 5)); break;
+    case 60: say(" Case-" + fmt_i(n, 3) + "  Step-" + fmt_i(nlepas, 3) + "   Angle=" + fmt_e(degrees, 11, 5)); break;
+    case 61:
+        say(" Case-" + fmt_i(n, 3) + "  Step-" + fmt_i(nlepas, 3) + "   Angle=" + fmt_e(degrees, 11, 5) +
+            "  Time=" + fmt_e(xlect, 11, 5));
+        break;
+    default: break;
+    }
+}
+
+void learq(Run& r)
+{
+    allocate_tables();
+    std::string fname;
+    for (;;) {
+        const files::ProblemName name = files::nomarq(true);
+        units.problem.close();
+        units.problem.clear();
+        units.problem.open(name.namfu, std::ios::binary);
+        if (units.problem) {
+            r.nome = name.nome;
+            fname = fichsd.namfu = name.namfu;
+            break;
+        }
+    }
+    parm1.ior = 1;
+    r.nbp = 0;
+    codec::hinin(units.problem);
+
+    files::ProblemData p;
+    files::ProblemReading reading;
+    files::CaseData c;
+    files::BlockHeader h;
+    bool problem_checked = false;
+    auto check_problem = [&] {
+        if (problem_checked) return;
+        files::finish_problem(fname, p, reading);
+        problem_checked = true;
+    };
+    while (files::next_block(units.problem, fname, h, files::ScanMode::through_results) ==
+           files::ScanResult::block) {
+        switch (h.code) {
+        case 10: {
+            files::read_block10(fname, p, reading);
+            float fatul = p.fatul;
+            say();
+            say(" Scale (Meter/unity)=" + fmt_e(fatul, 8, 3));
+            while (std::fabs(fatul) < 1.0e-6f) fatul = common::ask_real(" Enter Scale=");
+            parm1.fatul = fatul;
+            r.nreg = reading.nreg;
+            r.krep = p.krep;
+            r.dpad = p.dpad / fatul;
+            install_regions(r.nreg);
+            break;
+        }
+        case 30:
+            files::read_block30(fname, h, p, reading);
+            install_region(p, h.index, parm1.fatul);
+            break;
+        case 200:
+            files::read_block200(fname, p, reading);
+            if (p.nno > max_nodes) limit_stop("Number of Nodes", p.nno, max_nodes);
+            if (p.nel > max_elements) limit_stop("Number of Elements", p.nel, max_elements);
+            r.nn = r.nnacu = p.nno;
+            r.ne = p.nel;
+            r.irep = reading.irep;
+            break;
+        case 210:
+            files::read_block210(fname);
+            say();
+            say(" Number  of Elemts=" + fmt_i(r.ne, 5));
+            say(" Number  of  Nodes=" + fmt_i(r.nn, 5));
+            break;
+        case 220:
+            files::read_block220(fname, p, reading);
+            for (int e = 1; e <= r.ne; ++e) {
+                for (int j = 1; j <= 5; ++j) cmn11.no(e, j) = p.ktri(e, j);
+                cmn1.cotri(e) = p.cotri(e);
+                cmn1.cotrf(e) = p.cotrf(e);
+            }
+            break;
+        case 230: {
+            files::read_block230(fname, p, reading);
+            float xmin = 1.0e6f, xmax = -1.0e6f, ymin = 1.0e6f, ymax = -1.0e6f;
+            for (int i = 1; i <= r.nn; ++i) {
+                cmn4.x(i) = p.x(i) / parm1.fatul;
+                cmn4.y(i) = p.y(i) / parm1.fatul;
+                xmin = std::min(xmin, cmn4.x(i));
+                xmax = std::max(xmax, cmn4.x(i));
+                ymin = std::min(ymin, cmn4.y(i));
+                ymax = std::max(ymax, cmn4.y(i));
+            }
+            parm1.padrao = std::sqrt((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin));
+            break;
+        }
+        case 260:
+            check_problem();
+            files::read_block260(fname, r.iaxe, r.ikind, r.nrtip);
+            break;
+        case 270: r.npas = files::read_block270(fname); break;
+        case 280: parm1.ior = files::read_block280(fname); break;
+        case 300:
+            r.ncle = files::read_block300(fname);
+            r.solved = true;
+            impr(r.ncle, r.iterm, r.xlect, r.xlect1, r.nlepas, 0);
+            break;
+        case 310: files::read_block310(fname, c); r.xlect = c.xlect; break;
+        case 320: files::read_block320(fname, c); r.nlepas = c.nlepas; r.xlect = c.xlect; break;
+        case 330:
+            files::read_block330(fname, c);
+            r.nlepas = c.nlepas;
+            r.xlect = c.xlect;
+            r.xlect1 = r.ttt = c.rot[0];
+            r.rro = c.rot[1];
+            r.rrd = c.rot[2];
+            break;
+        case 340: {
+            check_problem();
+            if (!known_kind(r.ncle)) {
+                say();
+                say(" Error in Ncle, ncle =" + fmt_i(r.ncle, 4));
+                goto done;
+            }
+            int n = parm1.ior == 2 ? h.count : r.nn;
+            if (n < 0) n = second_order_count(r.ne, r.nn);
+            r.nbp = r.nbp + 1;
+            r.nns = n;
+            read_case_lists(fname, r.ncle, n, c.nnsbm);
+            if (r.ncle != 10 && r.ncle != 11 && r.ncle != 30)
+                impr(r.ncle, r.iterm, r.xlect, r.xlect1, r.nlepas, r.nbp);
+            break;
+        }
+        case 350:
+        case 360: read_rotation_mesh(fname, h, r); break;
+        default:
+            // The other problem blocks (boundary lines, pairs) are read and
+            // checked with the problem; anything else is skipped.
+            if (h.code < 260) files::read_problem_block(fname, h, p, reading);
+            break;
+        }
+    }
+done:
+    check_problem();
+    if (!r.solved || r.nbp == 0) {
+        say();
+        say(" Problem is unsolved: There are no Potentials!..");
+        say();
+        common::stop();
+    }
+    scale_axisymmetric(r);
+    if (r.nbp == 1) units.problem.close();
+}
+
+void posit(Run& r, int nnew)
+{
+    const std::string& fname = fichsd.namfu;
+    units.problem.clear();
+    units.problem.seekg(0);
+    if (!units.problem) common::file_fault(fname, "cannot be read again");
+    codec::hinin(units.problem);
+    const int nlec = nnew;
+    int il = 1;
+    int last_count = r.nn;
+    files::ProblemData p;
+    files::ProblemReading reading;
+    reading.nreg = r.nreg;
+    p.regions.resize(static_cast<std::size_t>(r.nreg));
+    files::CaseData c;
+    files::BlockHeader h;
+    const bool rotation = r.ncle == 60 || r.ncle == 61 || r.ncle == 62;
+    while (il <= nlec && files::next_block(units.problem, fname, h, files::ScanMode::through_results) ==
+                             files::ScanResult::block) {
+        last_count = h.count;
+        switch (h.code) {
+        case 30:
+            if (!rotation) break;
+            files::read_block30(fname, h, p, reading);
+            install_region(p, h.index, parm1.fatul);
+            break;
+        case 260: {
+            int ikind = 0, nrtip = 0;
+            files::read_block260(fname, r.iaxe, ikind, nrtip);
+            break;
+        }
+        case 270: files::read_block270(fname); break;
+        case 300: r.ncle = files::read_block300(fname); break;
+        case 310: files::read_block310(fname, c); r.xlect = c.xlect; break;
+        case 320: files::read_block320(fname, c); r.nlepas = c.nlepas; r.xlect = c.xlect; break;
+        case 330:
+            files::read_block330(fname, c);
+            r.nlepas = c.nlepas;
+            r.xlect = c.xlect;
+            r.xlect1 = r.ttt = c.rot[0];
+            r.rro = c.rot[1];
+            r.rrd = c.rot[2];
+            break;
+        case 340: {
+            if (!rotation) il = il + 1;
+            const bool listed = r.ncle == 15 || r.ncle == 20 || r.ncle == 40 || r.ncle == 41 || r.ncle == 50 ||
+                                r.ncle == 60 || r.ncle == 61 || r.ncle == 62;
+            if (!listed) {
+                say();
+                say(" Error in Ncle, ncle =" + fmt_i(r.ncle, 4));
+                il = nlec + 1;
+                break;
+            }
+            const int n = parm1.ior == 2 ? r.nns : r.nn;
+            read_case_lists(fname, r.ncle, n, c.nnsbm);
+            break;
+        }
+        case 350: read_rotation_mesh(fname, h, r); break;
+        case 360:
+            il = il + 1;
+            read_rotation_mesh(fname, h, r);
+            break;
+        default: break;
+        }
+    }
+    r.nold = nnew;
+    scale_axisymmetric(r);
+    if (rotation) {
+        r.nn = last_count;
+        rotac(r.nreg, r.rro, r.rrd, r.ttt, r.ncle);
+    }
+}
+
+void rotac(int nreg, float rro, float rrd, float ttt, int ncle)
+{
+    const float c = std::cos(ttt), s = std::sin(ttt);
+    for (int i = 1; i <= nreg; ++i)
+        for (int j = 1; j <= cmn22.npont(i); ++j) {
+            const float x = cmn3.xr(i, j), y = cmn5.yr(i, j);
+            const float rr = std::sqrt(x * x + y * y);
+            bool rotor = rr <= rro;
+            if (ncle == 62) rotor = rotor || std::fabs(rr - rro) / rro <= 1.0e-5f;
+            if (ncle == 60 || ncle == 61) rotor = rotor || std::fabs(rr - rro) < rrd;
+            if (!rotor) continue;
+            cmn3.xr(i, j) = c * x - s * y;
+            cmn5.yr(i, j) = s * x + c * y;
+        }
+}
+
+std::string nomrec(const std::string& nome) { return files::name_with_extension(nome, "c.plt"); }
+
+std::string nomret(const std::string& nomrec_name)
+{
+    // name + "c.plt" becomes name + "t.plt": the "c" is the one just added.
+    std::string t = nomrec_name;
+    t[t.size() - 5] = 't';
+    return t;
+}
+
+namespace {
+
+// One circuit-curve file: a header record of five integers, the time points,
+// then one record of values per source.
+void read_curve_file(const std::string& name, int npas, Mat2<float>& values, Run& r)
+{
+    std::ifstream f(name, std::ios::binary);
+    if (!f) common::file_fault(name, "cannot be opened (the current and voltage curves of the voltage-fed sources)");
+    const std::size_t reclen = static_cast<std::size_t>(npas + 1) * 4;
+    std::vector<char> rec(reclen);
+    auto record = [&](int k) {
+        f.seekg(static_cast<std::streamoff>((k - 1) * reclen));
+        f.read(rec.data(), static_cast<std::streamsize>(reclen));
+        if (!f) common::file_fault(name, "ends before record " + std::to_string(k) + " (it is truncated or damaged)");
+    };
+    auto word = [&](int i, auto& v) { std::memcpy(&v, rec.data() + 4 * i, 4); };
+    if (reclen < 20) common::file_fault(name, "has records too short for its header (" + std::to_string(npas) + " time points)");
+    record(1);
+    std::int32_t head[5];
+    for (int i = 0; i < 5; ++i) word(i, head[i]);
+    r.ifon = head[1];
+    if (head[2] != npas) common::file_fault(name, "holds " + std::to_string(head[2]) + " time points, the problem " + std::to_string(npas));
+    if (r.ifon < 0 || r.ifon > max_circuit_sources) limit_stop("Number of Circuit Sources", r.ifon, max_circuit_sources);
+    record(2);
+    for (int k = 1; k <= npas; ++k) word(k - 1, bdess.tpdes(k));
+    values.resize(npas, std::max(r.ifon, 1));
+    for (int s = 1; s <= r.ifon; ++s) {
+        record(2 + s);
+        for (int k = 1; k <= npas; ++k) word(k - 1, values(k, s));
+    }
+}
+
+} // namespace
+
+void read_curves(Run& r)
+{
+    if (r.npas < 1 || r.npas > max_times) limit_stop("Number of Time Points", r.npas, max_times);
+    bdess.tpdes.resize(r.npas);
+    const std::string c = nomrec(r.nome), t = nomret(c);
+    read_curve_file(c, r.npas, bdess.cipdes, r);
+    read_curve_file(t, r.npas, bdess.vipdes, r);
+}
+
+} // namespace post

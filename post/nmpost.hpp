@@ -1,0 +1,104 @@
+// The post-processor's operations, grouped as a run calls them.
+#pragma once
+
+#include "blocks.hpp"
+#include "files/matlib.hpp"
+#include "files/results.hpp"
+
+#include <fstream>
+#include <string>
+
+namespace post {
+
+// The problem descriptors, held by the main routine and passed on.
+struct Run {
+    std::string nome;          // problem name as typed (20 characters)
+    int ncle = 0;              // calculation kind of the stored results
+    int ikind = 0;             // 0 scalar potential, 1 vector potential
+    int iaxe = 0;              // 0 plane, 1 axisymmetric (y is the radius)
+    int nrtip = 0;             // 0 linear
+    int iterm = 0;             // 1 thermal problem
+    int imag = 0;              // 1 the scalar potential is magnetic
+    int isource = 0;           // 1 some element carries a source
+    int nreg = 0, ne = 0, nn = 0, nnacu = 0;
+    int nes = 0, nns = 0;      // second-order mesh
+    int nea = 0, nna = 0;      // expanded first-order mesh
+    int nbp = 0, npg = 0, nold = 1;
+    int nlepas = 0;
+    float xlect = 0.0f, xlect1 = 0.0f;
+    int npas = 0, ifon = 0;
+    int irep = 0, krep = 0;
+    float dpad = 0.0f;
+    float xlost = 0.0f;
+    // rotation kinds: rotor radius, air-gap width, and the step's rotor angle
+    float rro = 0.0f, rrd = 0.0f, ttt = 0.0f;
+    bool solved = false;       // a block 300 was read
+};
+
+// The problem file, kept open for re-reading cases, and the libraries.
+struct Files {
+    std::ifstream problem;     // unit 10
+    files::MatLib nmmat;       // unit 18
+    files::MatLib nmterm;      // unit 19
+};
+extern Files units;
+
+// ---- the run (driver.cpp) ----
+// The whole program from the banner to "End".
+void run();
+// The suite summary and the end of the run (the "End" entries).
+[[noreturn]] void finish();
+// Opens the library the problem needs (nmmat.dat or nmterm.dat).
+void open_library(const Run& r);
+// The case loop: choice, conditioning, fields, then the screens.
+void choose_case(Run& r);
+void condition_case(Run& r);
+
+// ---- loading (loading.cpp) ----
+void learq(Run& r);
+void posit(Run& r, int nnew);
+void rotac(int nreg, float rro, float rrd, float ttt, int ncle);
+void impr(int ncle, int& iterm, float xlect, float xlect1, int nlepas, int n);
+// Names of the two curve files of kind 50 (name + "c.plt", name + "t.plt").
+std::string nomrec(const std::string& nome);
+std::string nomret(const std::string& nomrec_name);
+// Reads the two curve files of kind 50 into bdess.
+void read_curves(Run& r);
+
+// ---- element fields (fields.cpp) ----
+float area(float x1, float y1, float x2, float y2, float x3, float y3);
+void grad(int i1, int i2, int i3, int iaxe, int ikind, int ncle, float& hxx, float& hyy, float& hxxi, float& hyyi);
+void grad2(int ltri, float xd, float yd, int ikind, int iaxe, int ncle, float& gradx, float& grady, float& gradxi,
+           float& gradyi, float& pott, float& poti);
+void refuv(int iel, float xd, float yd, int itip, float& ud, float& vd);
+// The expanded triangle containing a point (0 if none) and the second-order
+// element containing it (the run ends when there is none).
+int tproc(float xd, float yd, int nea);
+int tproc2(float xd, float yd, int nes);
+// The point searches' indexes are built again when their mesh changes.
+void mesh_changed();
+
+// ---- materials (material.cpp) ----
+void perm(int imat, float hxas, float hyas, float& xmuas, float& xbmx, float& xbmy, float& xbmr, float& xbmt,
+          float& xconda, float& xvel, float& yvel, int ikind, int nrtip);
+// True when some element's material is a magnet ("IMA") of the library.
+bool magnets_in_domain(int ne);
+
+// ---- meshes (mesh.cpp) ----
+void chgmesh(int nes, int& nns);
+void renum(int nes, int nns, int irep, int krep);
+void restab(int nn, int nns, int ikind, int iaxe, int ncle);
+void tipono(int nea, int nna);
+float angul(float xa, float ya, float xb, float yb, float xc, float yc);
+
+// ---- fields of a case (campos.cpp) ----
+void campos(int ncle, float freq, int ne, int nn, int iaxe, int ikind, int imag, int nrtip, int& nea, int& nna,
+            float& xlost);
+
+// ---- screens (screens.cpp) ----
+void limite(int nna, float& xmin, float& xmax, float& ymin, float& ymax);
+void escolha(int nna, int nbp, int& ides, int& npg);
+void desenho(Run& r);
+void desnum(Run& r);
+
+} // namespace post

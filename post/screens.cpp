@@ -1,0 +1,131 @@
+// The "Results---->" menu, the window of the mesh, and the two working
+// screens' entry points.
+#include "nmpost.hpp"
+
+#include "common/console.hpp"
+#include "common/numfmt.hpp"
+#include "graphics/gkn.hpp"
+#include "graphics/screen.hpp"
+#include "menu/menu.hpp"
+
+#include <algorithm>
+
+namespace post {
+
+void limite(int nna, float& xmin, float& xmax, float& ymin, float& ymax)
+{
+    xmin = ymin = 1.0e6f;
+    xmax = ymax = -1.0e6f;
+    for (int i = 1; i <= nna; ++i) {
+        xmin = std::min(xmin, cmn4.x(i));
+        xmax = std::max(xmax, cmn4.x(i));
+        ymin = std::min(ymin, cmn4.y(i));
+        ymax = std::max(ymax, cmn4.y(i));
+    }
+    const float dx = (xmax - xmin) / 40.0f, dy = (ymax - ymin) / 40.0f;
+    xmin = xmin - dx;
+    xmax = xmax + dx;
+    ymin = ymin - dy;
+    ymax = ymax + dy;
+}
+
+namespace {
+
+// The screen with a menu bar and dialog line over the mesh window.
+void open_menu_screen(int nna)
+{
+    gks::open_screen();
+    float xmin, xmax, ymin, ymax;
+    limite(nna, xmin, xmax, ymin, ymax);
+    menu::inimenu(1, 3);
+    menu::echumenu(1, xmin, xmax, ymin, ymax);
+}
+
+// The expanded mesh's triangles, the picture both working screens start from.
+void draw_outline(int nea)
+{
+    gks::gsplci(1);
+    for (int e = 1; e <= nea; ++e) {
+        float px[4], py[4];
+        for (int j = 0; j < 4; ++j) {
+            const int n = cmn22.noa(e, j % 3 + 1);
+            px[j] = cmn4.x(n);
+            py[j] = cmn4.y(n);
+        }
+        gks::gpl(4, px, py);
+    }
+}
+
+// A working screen whose commands are still to come: the mesh, the way to
+// the other screen (hot key X) and "End".
+void working_screen(const Run& r, const char* other, const char* text)
+{
+    open_menu_screen(r.nna);
+    menu::defamenu(other, 'X');
+    menu::defamenu("End", 'E');
+    menu::afmenu();
+    draw_outline(r.nea);
+    menu::ecrdial(text);
+    for (;;) {
+        int mot;
+        float xp, yp;
+        menu::locatmenu(1, 1, mot, 1, xp, yp);
+        if (mot == 'X') break;
+        if (mot == 'E') {
+            gks::close_screen();
+            finish();
+        }
+        common::bell();
+    }
+    gks::close_screen();
+}
+
+} // namespace
+
+void escolha(int nna, int nbp, int& ides, int& npg)
+{
+    npg = 0;
+    open_menu_screen(nna);
+    menu::defamenu("Results", ' ');
+    menu::defamenu(" ", ' ');
+    menu::defamenu("---->", ' ');
+    menu::defamenu("Graphical", 'G');
+    menu::defamenu("Numerical", 'N');
+    menu::defamenu(" ", ' ');
+    if (nbp > 1) menu::defamenu("new caSe", 'S');
+    menu::defamenu(" ", ' ');
+    menu::defamenu("End", 'E');
+    menu::afmenu();
+    menu::ecrdial("Select the Option");
+    int mot = 0;
+    for (;;) {
+        float xp, yp;
+        menu::locatmenu(1, 1, mot, 1, xp, yp);
+        if (mot == 'G' || mot == 'N' || mot == 'E' || mot == 'g' || mot == 'n' || mot == 'e') break;
+        if ((mot == 'S' || mot == 's') && nbp > 1) break;
+    }
+    switch (mot) {
+    case 'G':
+    case 'g': ides = 1; break;
+    case 'N':
+    case 'n': ides = 2; break;
+    case 'E':
+    case 'e': ides = 0; break;
+    default:
+        ides = 3;
+        for (;;) {
+            menu::ecrdial("Number of New Step=");
+            const std::string typed = menu::litdial(80);
+            menu::effdial();
+            if (common::read_free(std::string_view(typed).substr(0, 3), npg)) break;
+        }
+        break;
+    }
+    gks::close_screen();
+}
+
+void desenho(Run& r) { working_screen(r, "numer/eXit", "Graphical screen: numer/eXit or End"); }
+
+void desnum(Run& r) { working_screen(r, "graph/eXit", "Numerical screen: graph/eXit or End"); }
+
+} // namespace post
