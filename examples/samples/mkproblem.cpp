@@ -1,7 +1,9 @@
 // nmsample NAME [FILE]: writes one of the bundled sample problems
 // (capacitor, solenoid, ccore, magnet; nodes:N and band:MB:N for the limit
-// tests) as a problem file, NAME.elf by default.
+// tests) as a problem file, NAME.elf by default; solved:KIND[:CASES[:ORDER]]
+// writes a solved file of that calculation kind (solved.elf by default).
 #include "gridproblem.hpp"
+#include "solved.hpp"
 
 #include <cstdio>
 #include <string>
@@ -9,10 +11,19 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: nmsample capacitor|solenoid|ccore|magnet [file]\n");
+        std::fprintf(stderr, "usage: nmsample capacitor|solenoid|ccore|magnet|solved:KIND[:CASES[:ORDER]] [file]\n");
         return 2;
     }
     const std::string name = argv[1];
+    int ncle = 0, cases = 1, order = 1;
+    if (std::sscanf(name.c_str(), "solved:%d:%d:%d", &ncle, &cases, &order) >= 1) {
+        const std::string path = argc > 2 ? argv[2] : "solved.elf";
+        if (!samples::write_solved(path, ncle, cases, order)) {
+            std::fprintf(stderr, "nmsample: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        return 0;
+    }
     const files::ProblemData p = samples::sample(name);
     if (p.nno == 0) {
         std::fprintf(stderr, "nmsample: no sample problem named %s\n", name.c_str());
