@@ -133,15 +133,14 @@ void choose_case(Run& r)
     }
 }
 
-void run()
+void load(Run& r)
 {
     bmater.ncurves = 0;
-    gks::gopks(0);
+    if (gks::gkopst.opst == 0) gks::gopks(0);
     common::cap(" NMPOST - Graphic/Numerical Post-Processor");
     parm1.pi = 3.1415925f;
     parm1.xm0 = static_cast<float>(static_cast<long double>(parm1.pi) * 4.0L * 1.0e-7L);
     bmater.xm0 = parm1.xm0;
-    Run r;
     learq(r);
     if (parm1.ior == 2) {
         const int stored = r.nns;  // potentials of block 340
@@ -166,6 +165,12 @@ void run()
         if (std::fabs(cmn1.cotri(e)) > 0.0001f) r.isource = 1;
     describe(r);
     if (r.ncle == 50) read_curves(r);
+}
+
+void run()
+{
+    Run r;
+    load(r);
     choose_case(r);
 }
 

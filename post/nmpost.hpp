@@ -46,6 +46,9 @@ extern Files units;
 // ---- the run (driver.cpp) ----
 // The whole program from the banner to "End".
 void run();
+// The banner, the problem with its cases, the second-order mesh, the
+// library and the problem's description: everything before the first case.
+void load(Run& r);
 // The suite summary and the end of the run (the "End" entries).
 [[noreturn]] void finish();
 // Opens the library the problem needs (nmmat.dat or nmterm.dat).

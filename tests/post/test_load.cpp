@@ -1,0 +1,221 @@
+// Loading solved problems: the solver's second-order numbering rebuilt to the
+// bit, every stored kind's potentials, and the element fields of a known
+// potential.
+#include "examples/samples/solved.hpp"
+#include "post/nmpost.hpp"
+#include "solver_fixture.hpp"
+
+#include <cmath>
+
+namespace {
+
+// Loads the problem file text as prob.elf, answering the name prompt.
+post::Run load(const std::string& tag, const std::string& file, const std::string& answers = "prob\n")
+{
+    const auto dir = fixture::scratch("post_" + tag);
+    std::filesystem::copy_file(std::string(NUMAG_EXAMPLES) + "/nmterm.dat", dir / "nmterm.dat");
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    if (!file.empty()) std::ofstream("prob.elf", std::ios::binary) << file;
+    std::istringstream in(answers);
+    std::ostringstream out;
+    const common::Console saved = common::console();
+    common::console() = common::Console{&in, &out};
+    post::Run r;
+    post::load(r);
+    common::console() = saved;
+    std::filesystem::current_path(here);
+    return r;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// A 4 x 4 plate with periodic (or anti-periodic) pairs between its left and
+// right sides, a source in one corner element, A = 0 at the bottom and top.
+files::ProblemData periodic_plate(int nonper)
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.xs = samples::spaced(0.0f, 40.0f, 4);
+    g.ys = samples::spaced(0.0f, 40.0f, 4);
+    g.source = [](float x, float y) { return x < 10.0f && y < 10.0f ? 1.0f : 0.0f; };
+    files::ProblemData p = samples::mesh(g);
+    samples::impose(p, 0.0f, [](float, float y) { return std::fabs(y) < 1e-4f || std::fabs(y - 40.0f) < 1e-4f; });
+    p.nonper = nonper;
+    p.pairs.resize(3, 2);
+    for (int j = 1; j <= 3; ++j) {
+        p.pairs(j, 1) = samples::node_at(g, 0, j);
+        p.pairs(j, 2) = samples::node_at(g, 4, j);
+    }
+    return p;
+}
+
+files::ProblemData polar_ring()
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.polar = true;
+    g.xs = samples::spaced(10.0f, 30.0f, 4);
+    g.ys = samples::spaced(0.0f, 90.0f, 6);
+    g.source = [](float r, float) { return r < 15.0f ? 1.0f : 0.0f; };
+    files::ProblemData p = samples::mesh(g);
+    samples::impose(p, 0.0f, [](float x, float y) { return std::hypot(x, y) > 29.99f; });
+    return p;
+}
+
+struct SecondOrderCase {
+    const char* name;
+    files::ProblemData problem;
+    const char* answers;   // the solver's answers after the file name
+};
+
+} // namespace
+
+// The post-processor numbers the second-order nodes exactly as the solver
+// did, and the first-order potentials are the solver's at the corners.
+TEST(PostLoad, SecondOrderNumberingIsTheSolvers)
+{
+    const SecondOrderCase cases[] = {
+        {"cylinder_axi_scalar", fixture::cylinder(8), "S\n\nS\nA\n\nG\n"},
+        {"cylinder_triangles", fixture::cylinder(6, 20.0f, true), "S\n\nS\n\n\nG\n"},
+        {"ccore", samples::sample("ccore"), "S\n\n\n\nG\n2\n"},
+        {"solenoid_axi_vector", samples::sample("solenoid"), "S\n\nA\n\nG\n1\n"},
+        {"periodic", periodic_plate(0), "S\n\n\n\nG\n1\n"},
+        {"antiperiodic", periodic_plate(1), "S\n\n\n\nG\n1\n"},
+        {"polar", polar_ring(), "S\n\n\n\nG\n1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = fixture::solve(c.name, c.problem, c.answers);
+        ASSERT_NE(s.file.find("* 340"), std::string::npos) << s.transcript;
+        const post::Run r = load(c.name, s.file);
+        ASSERT_EQ(post::parm1.ior, 2);
+        ASSERT_EQ(r.nns, s.run.nno);
+        int differ = 0;
+        for (int j = 1; j <= r.nns; ++j)
+            differ += post::cmn44.xcor(j) != solver::bdados.xcor(j) || post::cmn44.ycor(j) != solver::bdados.ycor(j);
+        for (int e = 1; e <= r.ne; ++e)
+            for (int k = 1; k <= 9; ++k) differ += post::cmn22.ktri(e, k) != solver::bdados.ktri(e, k);
+        EXPECT_EQ(differ, 0);
+        // Corner c of element e is first-order node no(e, c) and second-order
+        // node ktri(e, 2c - 1): restab gave it that node's potential.
+        const bool axi_vector = r.iaxe == 1 && r.ikind == 1;
+        for (int e = 1; e <= r.ne; ++e)
+            for (int k = 1; k <= 4 && post::cmn11.no(e, k) != 0; ++k) {
+                const int n = post::cmn11.no(e, k), j = post::cmn22.ktri(e, 2 * k - 1);
+                ASSERT_EQ(post::cmn4.v(n), post::cmn44.vs(j));
+                // the file keeps the potentials to the codec's precision
+                if (!axi_vector) ASSERT_NEAR(post::cmn44.vs(j), solver::result.vv(j), 1e-6f * std::fabs(solver::result.vv(j)) + 1e-30f);
+            }
+    }
+}
+
+// Every stored kind: its cases are counted, the last is in memory after
+// loading, and a chosen case brings back its own potentials.
+TEST(PostLoad, EveryKindLoadsItsCases)
+{
+    for (int order : {1, 2})
+        for (int ncle : {15, 20, 40, 41, 50, 60, 61, 62}) {
+            SCOPED_TRACE("kind " + std::to_string(ncle) + " order " + std::to_string(order));
+            const auto dir = fixture::scratch("kinds");
+            ASSERT_TRUE(samples::write_solved((dir / "prob.elf").string(), ncle, 3, order));
+            const std::string text = read_file((dir / "prob.elf").string());
+            post::Run r;
+            {
+                // the curve files of kind 50 stand beside the problem file
+                const auto d2 = fixture::scratch("post_kinds");
+                if (ncle == 50)
+                    for (const char* f : {"probc.plt", "probt.plt"}) std::filesystem::copy_file(dir / f, d2 / f);
+                std::filesystem::copy_file(std::string(NUMAG_EXAMPLES) + "/nmterm.dat", d2 / "nmterm.dat");
+                std::ofstream(d2 / "prob.elf", std::ios::binary) << text;
+                const auto here = std::filesystem::current_path();
+                std::filesystem::current_path(d2);
+                std::istringstream in("prob\n");
+                std::ostringstream out;
+                const common::Console saved = common::console();
+                common::console() = common::Console{&in, &out};
+                post::load(r);
+                for (int k : {2, 3}) {
+                    r.nn = r.nnacu;
+                    post::posit(r, k);
+                    if (post::parm1.ior == 2) post::restab(r.nn, r.nns, r.ikind, r.iaxe, r.ncle);
+                    for (int i = 1; i <= r.nn; ++i) {
+                        const float x = post::cmn4.x(i), y = post::cmn4.y(i);
+                        // the file keeps the values to the codec's precision
+                        auto near = [](float got, float want) { return std::fabs(got - want) <= 1e-6f * std::fabs(want); };
+                        ASSERT_TRUE(near(post::cmn4.v(i), samples::solved_potential(k, x, y))) << "node " << i;
+                        if (ncle == 20) ASSERT_TRUE(near(post::cmn4.vi(i), samples::solved_second(k, x, y)));
+                        if (ncle == 40 || ncle == 41 || ncle == 50 || ncle == 61 || ncle == 62)
+                            ASSERT_TRUE(near(post::cmn5.vdadt(i), samples::solved_second(k, x, y)));
+                    }
+                }
+                common::console() = saved;
+                std::filesystem::current_path(here);
+            }
+            EXPECT_EQ(r.nbp, 3);
+            EXPECT_EQ(r.ncle, ncle);
+            EXPECT_EQ(r.nold, 3);
+            if (ncle == 50) {
+                EXPECT_EQ(r.ifon, 2);
+                EXPECT_EQ(post::bdess.vipdes(3, 2), 10.0f * 203.0f);
+            }
+            if (ncle >= 60) EXPECT_FLOAT_EQ(r.xlect1, 0.3f);
+        }
+}
+
+// A potential linear in x and y has the same negative gradient in every
+// element, first and second order: A = 2e-3 (2x + y) for case 2.
+TEST(PostLoad, ElementFieldsOfALinearPotential)
+{
+    for (int order : {1, 2}) {
+        SCOPED_TRACE(order);
+        const auto dir = fixture::scratch("linear");
+        ASSERT_TRUE(samples::write_solved((dir / "prob.elf").string(), 15, 2, order));
+        post::Run r = load("linear", read_file((dir / "prob.elf").string()));
+        // The last case (2) is in memory; no sources and no magnets.
+        std::istringstream in("\n");
+        std::ostringstream out;
+        const common::Console saved = common::console();
+        common::console() = common::Console{&in, &out};
+        post::campos(r.ncle, r.xlect, r.ne, r.nn, r.iaxe, r.ikind, r.imag, r.nrtip, r.nea, r.nna, r.xlost);
+        common::console() = saved;
+        for (int e = 1; e <= r.ne; ++e) {
+            EXPECT_NEAR(post::cmn5.hxq(e), -4e-3f, 1e-7f);
+            EXPECT_NEAR(post::cmn5.hyq(e), -2e-3f, 1e-7f);
+        }
+        EXPECT_EQ(r.nea, 4 * r.ne);
+        EXPECT_EQ(r.nna, r.nn + r.ne);
+        for (int n = 1; n <= r.nna; ++n) EXPECT_NEAR(post::cmn3.campn(n), std::sqrt(20e-6f), 1e-7f);
+    }
+}
+
+// The expanded triangles are found in table order.
+TEST(PostLoad, PointsFindTheirExpandedTriangle)
+{
+    const auto dir = fixture::scratch("shared");
+    ASSERT_TRUE(samples::write_solved((dir / "prob.elf").string(), 15, 1, 1));
+    post::Run r = load("shared", read_file((dir / "prob.elf").string()));
+    std::istringstream in("\n");
+    std::ostringstream out;
+    const common::Console saved = common::console();
+    common::console() = common::Console{&in, &out};
+    post::campos(r.ncle, r.xlect, r.ne, r.nn, r.iaxe, r.ikind, r.imag, r.nrtip, r.nea, r.nna, r.xlost);
+    common::console() = saved;
+    // Element 1 (0..10 mm square) is split into triangles 1..4 around its centre.
+    EXPECT_EQ(post::tproc(0.005f, 0.0025f, r.nea), 1);   // inside triangle 1, a little above the bottom side
+    EXPECT_EQ(post::tproc(0.0075f, 0.005f, r.nea), 2);   // inside triangle 2, right of the centre
+    EXPECT_EQ(post::tproc(0.015f, 0.0025f, r.nea), 5);   // element 2's first triangle
+    EXPECT_EQ(post::tproc(0.5f, 0.5f, r.nea), 0);        // outside
+}
+
+TEST(PostLoadDeathTest, UnsolvedFileEndsTheRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::ostringstream os;
+    files::write_problem(os, samples::sample("capacitor"));
+    EXPECT_EXIT(load("unsolved", os.str()), ::testing::ExitedWithCode(1), "");
+}
