@@ -19,5 +19,13 @@ echo "=================== small (built by nmgrid from a scripted window session)
 NUMAG_EVENTS="$here/grid/small.events" NUMAG_SNAPSHOTS="$work" "$build/meshgen/nmgrid" < "$here/grid/small.answers" \
   | grep -E 'Number of|Regions|Lines'
 "$build/solver/nmstat" < "$here/answers/small.txt" | grep -E 'Potential|Min Pot|Max Pot|Storing'
+echo "=================== nmpost: each solved problem loaded, its fields computed"
+printf 'pick X\npick E\n' > post.events
+for name in capacitor solenoid ccore magnet small; do
+  echo "--- $name"
+  # E/M is asked only for a scalar potential without sources
+  printf '%s\nE\n\n' "$name" | NUMAG_EVENTS=post.events "$build/post/nmpost" \
+    | grep -E 'Calculation|Potential|Coord|Case|Elements|Magnet|Expanded|Number of' || true
+done
 echo
 echo "The solved problem files and the window snapshots (snap*.png) are in $work"
