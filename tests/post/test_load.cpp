@@ -1,6 +1,7 @@
 // Loading solved problems: the solver's second-order numbering rebuilt to the
 // bit, every stored kind's potentials, and the element fields of a known
 // potential.
+#include "codec/cdhex.hpp"
 #include "examples/samples/solved.hpp"
 #include "post/nmpost.hpp"
 #include "solver_fixture.hpp"
@@ -10,9 +11,11 @@
 namespace {
 
 // Loads the problem file text as prob.elf, answering the name prompt.
-post::Run load(const std::string& tag, const std::string& file, const std::string& answers = "prob\n")
+post::Run load(const std::string& tag, const std::string& file, const std::string& answers = "prob\n",
+               bool to_stderr = false, bool without_library = false)
 {
     const auto dir = fixture::scratch("post_" + tag);
+    if (without_library) std::filesystem::remove(dir / "nmmat.dat");
     std::filesystem::copy_file(std::string(NUMAG_EXAMPLES) + "/nmterm.dat", dir / "nmterm.dat");
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(dir);
@@ -20,7 +23,7 @@ post::Run load(const std::string& tag, const std::string& file, const std::strin
     std::istringstream in(answers);
     std::ostringstream out;
     const common::Console saved = common::console();
-    common::console() = common::Console{&in, &out};
+    common::console() = common::Console{&in, to_stderr ? static_cast<std::ostream*>(&std::cerr) : &out};
     post::Run r;
     post::load(r);
     common::console() = saved;
@@ -212,10 +215,71 @@ TEST(PostLoad, PointsFindTheirExpandedTriangle)
     EXPECT_EQ(post::tproc(0.5f, 0.5f, r.nea), 0);        // outside
 }
 
-TEST(PostLoadDeathTest, UnsolvedFileEndsTheRun)
+
+namespace {
+
+// A solved first-order file (two cases) as text.
+std::string solved_text(int ncle = 15, int order = 1)
+{
+    const auto dir = fixture::scratch("text");
+    EXPECT_TRUE(samples::write_solved((dir / "prob.elf").string(), ncle, 2, order));
+    return read_file((dir / "prob.elf").string());
+}
+
+std::string encoded(std::initializer_list<int> values)
+{
+    std::ostringstream os;
+    codec::hinout(os);
+    const std::vector<int> v(values);
+    codec::afhit(v.data(), static_cast<int>(v.size()));
+    return os.str();
+}
+
+std::string replaced_all(std::string text, const std::string& from, const std::string& to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+// Bad input ends the run with one message naming the cause, never a crash.
+TEST(PostLoadDeathTest, BadInputEndsWithAMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::ostringstream os;
-    files::write_problem(os, samples::sample("capacitor"));
-    EXPECT_EXIT(load("unsolved", os.str()), ::testing::ExitedWithCode(1), "");
+    const std::string good = solved_text();
+    const std::string first_order_as_second = replaced_all(
+        replaced_all(good, "* 280    1    1\r\n" + encoded({1}), "* 280    1    1\r\n" + encoded({2})),
+        "* 280    1    2\r\n" + encoded({1}), "* 280    1    2\r\n" + encoded({2}));
+    const struct {
+        const char* name;
+        std::string file;
+        std::string answers;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"unsolved", good.substr(0, good.find("* 260")) + "* 999    0    0\r\n", "prob\n", 1,
+         "Problem is unsolved: There are no Potentials"},
+        {"truncated in the potentials", good.substr(0, good.rfind("* 340") + 40), "prob\n", 1,
+         "ends inside block 340"},
+        {"unknown kind", solved_text(99), "prob\n", 1, "Error in Ncle, ncle =  99"},
+        {"nodes beyond the tables", good.substr(0, good.find("* 200")) + "* 200    4    1\r\n" +
+                                        encoded({300001, 12, 0}), "prob\n", 1, "Nodes  *300001 Exceeds the Limit of  300000"},
+        {"end of input at the name", good, "", 2, "End of input"},
+        {"second order on another mesh", first_order_as_second, "prob\n", 1, "they were not Computed on this Mesh"},
+        {"a name that is not there, then end of input", good, "other\n", 2, "End of input"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(load("bad", c.file, c.answers, true), ::testing::ExitedWithCode(c.status), c.message);
+    }
+}
+
+// Without its material library the run ends naming the file.
+TEST(PostLoadDeathTest, MissingLibrary)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string good = solved_text();
+    EXPECT_EXIT(load("nolib", good, "prob\n", true, true), ::testing::ExitedWithCode(1), "nmmat.dat: cannot be opened");
 }
