@@ -98,6 +98,43 @@ float angul(float xa, float ya, float xb, float yb, float xc, float yc);
 void campos(int ncle, float freq, int ne, int nn, int iaxe, int ikind, int imag, int nrtip, int& nea, int& nna,
             float& xlost);
 
+// ---- colour map (colourmap.cpp) ----
+// idenspot: 0 field magnitude, 1 potential, 2 induced current density;
+// iprint 1 when drawing for a hard copy.
+void cores(int ncle, int nna, int nea, int idenspot, float xmin, float xmax, float ymin, float ymax, int iprint,
+           int iaxe, float xlost);
+void tabel(int ncle, int nna, int idenspot, float xmin, float xmax, float ymin, float ymax, int iprint);
+// The part of expanded triangle i where vt <= cp: ip points (at most 5).
+void tricor(int i, float cp, float* xt, float* yt, int& ip);
+// The turn of the corner i -> j -> k of the points xt, yt (0-based).
+float pv(int i, int j, int k, const float* xt, const float* yt);
+
+// ---- level lines and outlines (equiline.cpp) ----
+// The number of lines and the levels typed on the console (the screen is
+// closed for it; the caller opens it again); ival 1 for default levels.
+void dialog(int& nbval, int& ival);
+// ipotpot: 1 potential, 0 field magnitude, 2 induced current density.
+void calceq(int ncle, int nna, int& nbval, int ipotpot, float xmin, float xmax, float ymin, float ymax, int ival);
+void trequi(int nea, int nna, int nbval, int ipotpot, int iprint, int inib);
+void corta(int n1, int n2, int n3, float vp);
+void calcxy(float va, float vb, float xa, float ya, float xb, float yb, float vp, float& xp1, float& yp1);
+void front(int nreg, int iprint);
+void regi(int nreg, int iprint, int inib, int iterm);
+void corr(int nreg, int iprint, int inib);
+
+// ---- the graphical screen (display.cpp) ----
+// Builds and shows the display menu; widens the window on the left by an eighth.
+void cover(float& xmin, float xmax, float ymin, float ymax);
+// Gives the window the aspect ratio 1.33.
+void modiesc(float& xmin, float& xmax, float& ymin, float& ymax);
+void mesh(int ne, int icompac, int iprint);
+void vector(int ncle, int nea, int ikind, int imag, int nrtip, float xmin, float xmax, float ymin, float ymax,
+            int iprint, int inib);
+// One arrow at (x, y) of half-length l and angle a: a thin wedge, or a line
+// for the complex kind.
+void tracfle(float x, float y, float l, float a, bool line_only);
+void segg(float xa, float ya, float xb, float yb);
+
 // ---- screens (screens.cpp) ----
 void limite(int nna, float& xmin, float& xmax, float& ymin, float& ymax);
 void escolha(int nna, int nbp, int& ides, int& npg);

@@ -41,30 +41,15 @@ void open_menu_screen(int nna)
     menu::echumenu(1, xmin, xmax, ymin, ymax);
 }
 
-// The expanded mesh's triangles, the picture both working screens start from.
-void draw_outline(int nea)
-{
-    gks::gsplci(1);
-    for (int e = 1; e <= nea; ++e) {
-        float px[4], py[4];
-        for (int j = 0; j < 4; ++j) {
-            const int n = cmn22.noa(e, j % 3 + 1);
-            px[j] = cmn4.x(n);
-            py[j] = cmn4.y(n);
-        }
-        gks::gpl(4, px, py);
-    }
-}
-
-// A working screen whose commands are still to come: the mesh, the way to
-// the other screen (hot key X) and "End".
+// A working screen whose commands are still to come: the outlines and the
+// level lines, the way to the other screen (hot key X) and "End".
 void working_screen(const Run& r, const char* other, const char* text)
 {
     open_menu_screen(r.nna);
     menu::defamenu(other, 'X');
     menu::defamenu("End", 'E');
     menu::afmenu();
-    draw_outline(r.nea);
+    front(r.nreg, 0);
     menu::ecrdial(text);
     for (;;) {
         int mot;
@@ -123,8 +108,6 @@ void escolha(int nna, int nbp, int& ides, int& npg)
     }
     gks::close_screen();
 }
-
-void desenho(Run& r) { working_screen(r, "numer/eXit", "Graphical screen: numer/eXit or End"); }
 
 void desnum(Run& r) { working_screen(r, "graph/eXit", "Numerical screen: graph/eXit or End"); }
 
