@@ -1,0 +1,190 @@
+// Level lines, default levels and the colour map, drawn into a recording
+// workstation and checked against the potential they come from.
+#include "examples/samples/solved.hpp"
+#include "graphics/gkn.hpp"
+#include "graphics/recording_driver.hpp"
+#include "post/nmpost.hpp"
+#include "solver_fixture.hpp"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// A solved problem loaded and its fields computed, the console answers given.
+post::Run loaded(const std::string& tag, const std::string& file, const std::string& answers)
+{
+    const auto dir = fixture::scratch("draw_" + tag);
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::ofstream("prob.elf", std::ios::binary) << file;
+    std::istringstream in(answers);
+    std::ostringstream out;
+    const common::Console saved = common::console();
+    common::console() = common::Console{&in, &out};
+    post::Run r;
+    post::load(r);
+    post::condition_case(r);
+    common::console() = saved;
+    std::filesystem::current_path(here);
+    return r;
+}
+
+// Workstation 1 is a recorder; world = NDC unit square for transformation 1.
+struct Recorder {
+    gks::RecordingDriver rec;
+    Recorder()
+    {
+        if (gks::gkopst.opst == 0) gks::gopks(0);
+        gks::install_driver(4010, &rec);
+        gks::gopwk(1, 0, 4010);
+        gks::gacwk(1);
+    }
+    ~Recorder()
+    {
+        gks::gdawk(1);
+        gks::gclwk(1);
+    }
+    void world(float xmin, float xmax, float ymin, float ymax)
+    {
+        gks::gswn(1, xmin, xmax, ymin, ymax);
+        gks::gsvp(1, 0.0f, 1.0f, 0.0f, 1.0f);
+        gks::gselnt(1);
+        x0 = xmin, sx = xmax - xmin, y0 = ymin, sy = ymax - ymin;
+    }
+    // The polylines drawn, in world coordinates.
+    std::vector<std::vector<std::pair<float, float>>> lines() const
+    {
+        std::vector<std::vector<std::pair<float, float>>> out;
+        for (const auto& c : rec.calls) {
+            if (c.op == "move") out.push_back({});
+            if ((c.op == "move" || c.op == "draw") && !out.empty())
+                out.back().push_back({x0 + c.v[0] * sx, y0 + c.v[1] * sy});
+        }
+        return out;
+    }
+    float x0 = 0, sx = 1, y0 = 0, sy = 1;
+};
+
+// The potential interpolated linearly over the expanded triangle holding a point.
+float potential_at(float x, float y, int nea)
+{
+    const int e = post::tproc(x, y, nea);
+    if (e == 0) return NAN;
+    const int a = post::cmn22.noa(e, 1), b = post::cmn22.noa(e, 2), c = post::cmn22.noa(e, 3);
+    const auto& X = post::cmn4.x;
+    const auto& Y = post::cmn4.y;
+    const double det = (double(X(b)) - X(a)) * (double(Y(c)) - Y(a)) - (double(X(c)) - X(a)) * (double(Y(b)) - Y(a));
+    const double l2 = ((double(x) - X(a)) * (double(Y(c)) - Y(a)) - (double(X(c)) - X(a)) * (double(y) - Y(a))) / det;
+    const double l3 = ((double(X(b)) - X(a)) * (double(y) - Y(a)) - (double(x) - X(a)) * (double(Y(b)) - Y(a))) / det;
+    return static_cast<float>((1.0 - l2 - l3) * post::cmn4.vt(a) + l2 * post::cmn4.vt(b) + l3 * post::cmn4.vt(c));
+}
+
+std::string solved_ccore()
+{
+    const auto s = fixture::solve("ccore_lines", samples::sample("ccore"), "\n\n\n\nG\n3\n");
+    return s.file;
+}
+
+} // namespace
+
+// Every drawn piece of a level line lies on its level: the potential at the
+// middle of each segment, interpolated back over the mesh, is a level.
+TEST(PostDrawing, LevelLinesLieOnTheirLevels)
+{
+    const post::Run r = loaded("levels", solved_ccore(), "prob\n\n");
+    float xmin, xmax, ymin, ymax;
+    post::limite(r.nna, xmin, xmax, ymin, ymax);
+    int nbval = 27;
+    post::calceq(r.ncle, r.nna, nbval, 1, xmin, xmax, ymin, ymax, 1);
+    ASSERT_EQ(nbval, 27);
+    const float range = post::cmn4.val(27) - post::cmn4.val(1);
+    ASSERT_GT(range, 0.0f);
+    Recorder w;
+    w.world(xmin, xmax, ymin, ymax);
+    post::trequi(r.nea, r.nna, nbval, 1, 1, 0);
+    const auto lines = w.lines();
+    ASSERT_GT(lines.size(), 500u);
+    std::map<int, int> per_level;
+    int off = 0;
+    for (const auto& l : lines)
+        for (std::size_t k = 0; k + 1 < l.size(); ++k) {
+            const float xm = (l[k].first + l[k + 1].first) / 2.0f, ym = (l[k].second + l[k + 1].second) / 2.0f;
+            const float v = potential_at(xm, ym, r.nea);
+            if (std::isnan(v)) continue;   // the middle of a segment along a side may fall between triangles
+            int best = 1;
+            for (int m = 2; m <= nbval; ++m)
+                if (std::fabs(post::cmn4.val(m) - v) < std::fabs(post::cmn4.val(best) - v)) best = m;
+            ++per_level[best];
+            off += std::fabs(post::cmn4.val(best) - v) > 2e-4f * range;
+        }
+    EXPECT_EQ(off, 0);
+    // Every inner level is drawn.
+    for (int m = 2; m <= nbval - 1; ++m) EXPECT_GT(per_level[m], 0) << "level " << m;
+}
+
+// Default levels: a grid through zero when the values change sign (except
+// for the transient kinds), evenly spaced otherwise; typed counts clamped.
+TEST(PostDrawing, DefaultLevels)
+{
+    loaded("defaults", solved_ccore(), "prob\n\n");
+    // Two nodes inside the window carry the extremes.
+    post::cmn4.x(1) = 0.25f, post::cmn4.y(1) = 0.5f;
+    post::cmn4.x(2) = 0.75f, post::cmn4.y(2) = 0.5f;
+    post::cmn4.x(3) = 5.0f, post::cmn4.y(3) = 0.5f;   // outside: ignored
+    post::cmn4.v(3) = 100.0f;
+    const struct {
+        float vmin, vmax;
+        int ncle, nbval;
+        std::vector<float> levels;
+    } cases[] = {
+        {-3.0f, 5.0f, 10, 9, {-3, -2, -1, 0, 1, 2, 3, 4, 5}},
+        {-3.5f, 5.0f, 10, 9, {-3.5f, -2.125f, -1.0625f, 0, 1.0625f, 2.125f, 3.1875f, 4.25f, 5}},
+        {-3.5f, 5.0f, 40, 9, {-3.5f, -2.4375f, -1.375f, -0.3125f, 0.75f, 1.8125f, 2.875f, 3.9375f, 5}},
+        {1.0f, 2.0f, 10, 1, {1.0f}},
+        {1.0f, 2.0f, 10, 0, {1.0f}},
+    };
+    for (const auto& c : cases) {
+        post::cmn4.v(1) = c.vmin;
+        post::cmn4.v(2) = c.vmax;
+        int nbval = c.nbval;
+        post::calceq(c.ncle, 3, nbval, 1, 0.0f, 1.0f, 0.0f, 1.0f, 1);
+        ASSERT_EQ(nbval, static_cast<int>(c.levels.size()));
+        for (int i = 1; i <= nbval; ++i) EXPECT_NEAR(post::cmn4.val(i), c.levels[i - 1], 1e-5f) << i;
+    }
+    int many = 80;
+    post::calceq(10, 3, many, 1, 0.0f, 1.0f, 0.0f, 1.0f, 1);
+    EXPECT_EQ(many, 55);
+}
+
+// The colour map: a constant quantity ends every triangle in the first
+// colour, a linear one uses the nine bands in order.
+TEST(PostDrawing, ColourMapBands)
+{
+    const auto dir = fixture::scratch("bands");
+    ASSERT_TRUE(samples::write_solved((dir / "prob.elf").string(), 15, 1, 1));
+    std::ifstream f(dir / "prob.elf", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(f), {}};
+    const post::Run r = loaded("bands", text, "prob\n\n");
+    float xmin, xmax, ymin, ymax;
+    post::limite(r.nna, xmin, xmax, ymin, ymax);
+    auto fills_by_colour = [&](int idenspot) {
+        Recorder w;
+        w.world(xmin, xmax, ymin, ymax);
+        post::cores(r.ncle, r.nna, r.nea, idenspot, xmin, xmax, ymin, ymax, 1, r.iaxe, r.xlost);
+        int colour = 0;
+        std::map<int, int> count;
+        for (const auto& c : w.rec.calls) {
+            if (c.op == "colour") colour = static_cast<int>(c.v[0]);
+            if (c.op == "fill") ++count[colour];
+        }
+        return count;
+    };
+    // The field magnitude is the same everywhere (a linear potential).
+    const auto constant = fills_by_colour(0);
+    ASSERT_FALSE(constant.empty());
+    EXPECT_GT(constant.at(15), 0);   // the first band's colour is the last painted
+    // The potential A = 1e-3 (2x + y) spans the window: all nine band colours.
+    const auto linear = fills_by_colour(1);
+    for (int c : {15, 8, 2, 9, 13, 11, 12, 4, 3}) EXPECT_GT(linear.count(c), 0u) << "colour " << c;
+}
