@@ -67,6 +67,8 @@ private:
     // before best; lowers best to the first that contains the point.
     void scan(const std::uint32_t* ids, const std::uint32_t* end, float xd, float yd, int& best) const;
     const std::uint32_t* cell(std::uint64_t key, const std::uint32_t*& end) const;
+    // The number of the cell with this key, given number fresh if new.
+    std::uint32_t add_cell(std::uint64_t key, std::uint32_t fresh);
 
     std::vector<Tri> tris_;
     std::vector<std::uint32_t> always_;  // triangle ids, ascending
