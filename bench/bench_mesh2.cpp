@@ -1,6 +1,6 @@
 // Finding the node at a point while the second-order mesh is built: the
 // search of all nodes in order against the cell index that gives the same
-// answer, on node sets of 10,000 and 100,000 nodes; and the whole
+// answer, on node sets of 10,000, 100,000 and 300,304 nodes; and the whole
 // conversion and renumbering of a mesh reaching 100,000 second-order nodes.
 #include "common/console.hpp"
 #include "mesh2/mesh2.hpp"
@@ -51,7 +51,7 @@ void BM_FindLinear(benchmark::State& state)
     }
     state.counters["nodes"] = nd.n;
 }
-BENCHMARK(BM_FindLinear)->Arg(100)->Arg(317);
+BENCHMARK(BM_FindLinear)->Arg(100)->Arg(317)->Arg(548);
 
 void BM_FindIndex(benchmark::State& state)
 {
@@ -64,7 +64,18 @@ void BM_FindIndex(benchmark::State& state)
     }
     state.counters["nodes"] = nd.n;
 }
-BENCHMARK(BM_FindIndex)->Arg(100)->Arg(317);
+BENCHMARK(BM_FindIndex)->Arg(100)->Arg(317)->Arg(548);
+
+void BM_NodeIndexBuild(benchmark::State& state)
+{
+    Nodes nd(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const mesh2::NodeIndex index(nd.x, nd.y, nd.n, nd.t, 0.0f, 0.1f, 0.0f, 0.1f);
+        benchmark::DoNotOptimize(index.find(0.0f, 0.0f));
+    }
+    state.counters["nodes"] = nd.n;
+}
+BENCHMARK(BM_NodeIndexBuild)->Arg(548)->Unit(benchmark::kMillisecond);
 
 // Square grids of quadrilaterals: 71 x 71 (15,000 second-order nodes) and
 // 158 x 158 (24,964 corners, 74,576 nodes in second order).
