@@ -7,10 +7,12 @@
 #include "common/numfmt.hpp"
 #include "graphics/screen.hpp"
 #include "graphics/gkn.hpp"
+#include "mesh2/locate.hpp"
 #include "mesh2/mesh2.hpp"
 #include "mesh2/shape.hpp"
 
 #include <cmath>
+#include <memory>
 
 namespace post {
 
@@ -31,11 +33,6 @@ float node_potential(float stored, float r, bool axi)
 }
 
 } // namespace
-
-float area(float x1, float y1, float x2, float y2, float x3, float y3)
-{
-    return x2 * y3 + x3 * y1 + x1 * y2 - x2 * y1 - x3 * y2 - x1 * y3;
-}
 
 void grad(int i1, int i2, int i3, int iaxe, int ikind, int ncle, float& hxx, float& hyy, float& hxxi, float& hyyi)
 {
@@ -175,31 +172,36 @@ void grad2(int ltri, float xd, float yd, int ikind, int iaxe, int ncle, float& g
 
 namespace {
 
-bool in_triangle(float xd, float yd, const Vec1<float>& x, const Vec1<float>& y, int n1, int n2, int n3)
-{
-    return area(xd, yd, x(n1), y(n1), x(n2), y(n2)) >= 0.0f && area(xd, yd, x(n2), y(n2), x(n3), y(n3)) >= 0.0f &&
-           area(xd, yd, x(n3), y(n3), x(n1), y(n1)) >= 0.0f;
-}
+// The indexes of the two meshes, built on their first search after a change.
+std::unique_ptr<mesh2::ElementIndex> expanded_index, second_index;
+int expanded_count = -1, second_count = -1;
 
 } // namespace
 
-void mesh_changed() {}
+void mesh_changed()
+{
+    expanded_index.reset();
+    second_index.reset();
+}
 
 int tproc(float xd, float yd, int nea)
 {
-    const auto& noa = cmn22.noa;
-    for (int e = 1; e <= nea; ++e)
-        if (in_triangle(xd, yd, cmn4.x, cmn4.y, noa(e, 1), noa(e, 2), noa(e, 3))) return e;
-    return 0;
+    if (!expanded_index || expanded_count != nea) {
+        expanded_index = std::make_unique<mesh2::ElementIndex>(cmn4.x, cmn4.y, cmn22.noa, nea, mesh2::linear_triangles);
+        expanded_count = nea;
+    }
+    return expanded_index->find(xd, yd);
 }
 
 int tproc2(float xd, float yd, int nes)
 {
-    const auto& k = cmn22.ktri;
-    for (int e = 1; e <= nes; ++e) {
-        if (in_triangle(xd, yd, cmn44.xcor, cmn44.ycor, k(e, 1), k(e, 3), k(e, 5))) return e;
-        if (k(e, 7) != 0 && in_triangle(xd, yd, cmn44.xcor, cmn44.ycor, k(e, 1), k(e, 5), k(e, 7))) return e;
+    if (!second_index || second_count != nes) {
+        second_index = std::make_unique<mesh2::ElementIndex>(cmn44.xcor, cmn44.ycor, cmn22.ktri, nes,
+                                                             mesh2::second_order_elements);
+        second_count = nes;
     }
+    const int e = second_index->find(xd, yd);
+    if (e != 0) return e;
     common::bell();
     common::bell();
     gks::close_screen();

@@ -4,6 +4,7 @@
 #include "blocks.hpp"
 #include "files/matlib.hpp"
 #include "files/results.hpp"
+#include "mesh2/locate.hpp"
 
 #include <fstream>
 #include <string>
@@ -69,16 +70,18 @@ std::string nomret(const std::string& nomrec_name);
 void read_curves(Run& r);
 
 // ---- element fields (fields.cpp) ----
-float area(float x1, float y1, float x2, float y2, float x3, float y3);
+using mesh2::area;
 void grad(int i1, int i2, int i3, int iaxe, int ikind, int ncle, float& hxx, float& hyy, float& hxxi, float& hyyi);
 void grad2(int ltri, float xd, float yd, int ikind, int iaxe, int ncle, float& gradx, float& grady, float& gradxi,
            float& gradyi, float& pott, float& poti);
 void refuv(int iel, float xd, float yd, int itip, float& ud, float& vd);
 // The expanded triangle containing a point (0 if none) and the second-order
-// element containing it (the run ends when there is none).
+// element containing it (the run ends when there is none): the first in
+// table order, as a search of the elements in order finds it, through an
+// index of the mesh.
 int tproc(float xd, float yd, int nea);
 int tproc2(float xd, float yd, int nes);
-// The point searches' indexes are built again when their mesh changes.
+// The point searches' indexes are built again after their mesh changed.
 void mesh_changed();
 
 // ---- materials (material.cpp) ----

@@ -112,7 +112,9 @@ TEST(PostLoad, SecondOrderNumberingIsTheSolvers)
                 const int n = post::cmn11.no(e, k), j = post::cmn22.ktri(e, 2 * k - 1);
                 ASSERT_EQ(post::cmn4.v(n), post::cmn44.vs(j));
                 // the file keeps the potentials to the codec's precision
-                if (!axi_vector) ASSERT_NEAR(post::cmn44.vs(j), solver::result.vv(j), 1e-6f * std::fabs(solver::result.vv(j)) + 1e-30f);
+                if (!axi_vector) {
+                    ASSERT_NEAR(post::cmn44.vs(j), solver::result.vv(j), 1e-6f * std::fabs(solver::result.vv(j)) + 1e-30f);
+                }
             }
     }
 }
@@ -151,9 +153,12 @@ TEST(PostLoad, EveryKindLoadsItsCases)
                         // the file keeps the values to the codec's precision
                         auto near = [](float got, float want) { return std::fabs(got - want) <= 1e-6f * std::fabs(want); };
                         ASSERT_TRUE(near(post::cmn4.v(i), samples::solved_potential(k, x, y))) << "node " << i;
-                        if (ncle == 20) ASSERT_TRUE(near(post::cmn4.vi(i), samples::solved_second(k, x, y)));
-                        if (ncle == 40 || ncle == 41 || ncle == 50 || ncle == 61 || ncle == 62)
+                        if (ncle == 20) {
+                            ASSERT_TRUE(near(post::cmn4.vi(i), samples::solved_second(k, x, y)));
+                        }
+                        if (ncle == 40 || ncle == 41 || ncle == 50 || ncle == 61 || ncle == 62) {
                             ASSERT_TRUE(near(post::cmn5.vdadt(i), samples::solved_second(k, x, y)));
+                        }
                     }
                 }
                 common::console() = saved;
@@ -166,7 +171,9 @@ TEST(PostLoad, EveryKindLoadsItsCases)
                 EXPECT_EQ(r.ifon, 2);
                 EXPECT_EQ(post::bdess.vipdes(3, 2), 10.0f * 203.0f);
             }
-            if (ncle >= 60) EXPECT_FLOAT_EQ(r.xlect1, 0.3f);
+            if (ncle >= 60) {
+                EXPECT_FLOAT_EQ(r.xlect1, 0.3f);
+            }
         }
 }
 
