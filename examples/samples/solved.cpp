@@ -22,13 +22,13 @@ float solved_second(int k, float x, float y) { (void)y; return static_cast<float
 
 namespace {
 
-// A 40 x 30 mm plate in 4 x 3 quadrilaterals, copper in the middle column.
-files::ProblemData plate()
+// A 40 x 30 mm plate in nx x ny quadrilaterals, copper in the middle half.
+files::ProblemData plate(int nx, int ny)
 {
     Grid g;
     g.fatul = 1000.0f;
-    g.xs = spaced(0.0f, 40.0f, 4);
-    g.ys = spaced(0.0f, 30.0f, 3);
+    g.xs = spaced(0.0f, 40.0f, nx);
+    g.ys = spaced(0.0f, 30.0f, ny);
     g.material = [](float x, float) { return x > 10.0f && x < 30.0f ? 11 : 1; };
     files::ProblemData p = mesh(g);
     impose(p, 0.0f, [](float, float y) { return std::fabs(y) < 1e-4f; });
@@ -65,7 +65,12 @@ bool write_curves(const std::string& name, int npas, int ifon, float scale)
 
 bool write_solved(const std::string& path, int ncle, int cases, int order)
 {
-    const files::ProblemData p = plate();
+    return write_solved(path, ncle, cases, order, 4, 3);
+}
+
+bool write_solved(const std::string& path, int ncle, int cases, int order, int nx, int ny)
+{
+    const files::ProblemData p = plate(nx, ny);
     // The nodes the potentials belong to: the second-order mesh when asked.
     std::vector<float> x, y;
     int n = p.nno;
@@ -73,7 +78,7 @@ bool write_solved(const std::string& path, int ncle, int cases, int order)
         common::Mat2<int> k(p.nel, 9);
         for (int e = 1; e <= p.nel; ++e)
             for (int j = 1; j <= 5; ++j) k(e, j) = p.ktri(e, j);
-        common::Vec1<float> xs(100000), ys(100000);
+        common::Vec1<float> xs(300000), ys(300000);
         float xmin = 1e6f, xmax = -1e6f, ymin = 1e6f, ymax = -1e6f;
         for (int i = 1; i <= p.nno; ++i) {
             xs(i) = p.x(i) / p.fatul;
@@ -82,7 +87,7 @@ bool write_solved(const std::string& path, int ncle, int cases, int order)
             ymin = std::min(ymin, ys(i)), ymax = std::max(ymax, ys(i));
         }
         const float padrao = std::sqrt((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin));
-        const mesh2::Rules rules{100000, false};
+        const mesh2::Rules rules{300000, false};
         std::ostringstream quiet;
         std::ostream* saved = common::console().out;
         common::console().out = &quiet;

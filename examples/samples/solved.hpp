@@ -19,5 +19,7 @@ float solved_second(int k, float x, float y);
 // `cases` cases, order 1 or 2; for kind 50 also NAMEc.plt and NAMEt.plt.
 // False if a file cannot be written.
 bool write_solved(const std::string& path, int ncle, int cases, int order = 1);
+// The same on a grid of nx x ny quadrilaterals over 40 x 30 mm (the plate is 4 x 3).
+bool write_solved(const std::string& path, int ncle, int cases, int order, int nx, int ny);
 
 } // namespace samples

@@ -1,0 +1,103 @@
+// The first picture of a solved problem, on the largest expanded mesh the
+// post-processor holds: 75,000 quadrilaterals (300,000 triangles after the
+// expansion, 150,301 nodes).  Loading the file, the fields of the case
+// (campos), the colour map, 27 default level lines and the outer boundary,
+// drawn on the headless screen.  Also the load of a second-order result of
+// 96,721 nodes.
+#include "common/console.hpp"
+#include "examples/samples/solved.hpp"
+#include "graphics/gkn.hpp"
+#include "graphics/screen.hpp"
+#include "post/nmpost.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+struct Quiet {
+    std::istringstream in;
+    std::ostringstream out;
+    common::Console saved = common::console();
+    explicit Quiet(const std::string& answers) : in(answers) { common::console() = common::Console{&in, &out}; }
+    ~Quiet() { common::console() = saved; }
+};
+
+std::filesystem::path folder()
+{
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / "numag_bench_post";
+        std::filesystem::create_directories(d);
+        std::filesystem::copy_file(NUMAG_EXAMPLES "/nmmat.dat", d / "nmmat.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+        samples::write_solved((d / "big.elf").string(), 15, 1, 1, 300, 250);
+        samples::write_solved((d / "big2.elf").string(), 15, 1, 2, 200, 160);
+        return d;
+    }();
+    return dir;
+}
+
+post::Run load(const char* name)
+{
+    std::filesystem::current_path(folder());
+    Quiet q(std::string(name) + "\n");
+    post::Run r;
+    post::load(r);
+    return r;
+}
+
+void BM_LoadFirstOrder(benchmark::State& st)
+{
+    for (auto _ : st) benchmark::DoNotOptimize(load("big").nn);
+}
+
+void BM_LoadSecondOrder(benchmark::State& st)
+{
+    int nns = 0;
+    for (auto _ : st) nns = load("big2").nns;
+    st.counters["nodes"] = nns;
+}
+
+void BM_FieldsOfTheCase(benchmark::State& st)
+{
+    post::Run r = load("big");
+    for (auto _ : st) {
+        Quiet q("\n");
+        post::campos(r.ncle, r.xlect, r.ne, r.nn, r.iaxe, r.ikind, r.imag, r.nrtip, r.nea, r.nna, r.xlost);
+    }
+    st.counters["triangles"] = r.nea;
+}
+
+void BM_FirstPicture(benchmark::State& st)
+{
+    post::Run r = load("big");
+    {
+        Quiet q("\n");
+        post::campos(r.ncle, r.xlect, r.ne, r.nn, r.iaxe, r.ikind, r.imag, r.nrtip, r.nea, r.nna, r.xlost);
+    }
+    setenv("NUMAG_EVENTS", "/dev/null", 1);  // the headless screen
+    gks::open_screen();
+    float xmin, xmax, ymin, ymax;
+    post::limite(r.nna, xmin, xmax, ymin, ymax);
+    gks::gswn(1, xmin, xmax, ymin, ymax);
+    gks::gselnt(1);
+    for (auto _ : st) {
+        post::cores(r.ncle, r.nna, r.nea, 1, xmin, xmax, ymin, ymax, 1, r.iaxe, r.xlost);
+        int nbval = 27;
+        post::calceq(r.ncle, r.nna, nbval, 1, xmin, xmax, ymin, ymax, 1);
+        post::trequi(r.nea, r.nna, nbval, 1, 1, 0);
+        post::front(r.nreg, 1);
+    }
+    gks::close_screen();
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadFirstOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadSecondOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FieldsOfTheCase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
