@@ -178,6 +178,13 @@ void gacwk(int wkid)
     w->active = 1;
     add(gkstli.acwk, wkid);
     gkopst.opst = 3;
+    // A workstation activated after the text attributes were set receives
+    // them now, as the active ones did when they were set.
+    float x0, y0, x1, y1;
+    detail::to_ndc(0.0f, 0.0f, x0, y0);
+    detail::to_ndc(0.0f, gkstli.chh, x1, y1);
+    w->drv->font(gkstli.txfont);
+    w->drv->char_height(y1 - y0);
 }
 
 void gdawk(int wkid)

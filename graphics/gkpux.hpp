@@ -105,6 +105,8 @@ private:
     bool stroke_due_ = false;         // PostScript lines drawn since the last stroke
     std::string font_text_;           // PostScript findfont text, "interne" for none
     int font_ = 1;                    // font number last selected
+    float chh_ = 0.0f;                // character height last set (NDC), 0 for none
+    void emit_font();
 };
 
 } // namespace gks

@@ -100,6 +100,7 @@ void Gkpux::ps_header()
     wr_.put("1 w ");
     font_text_ = interne;
     font_ = 1;
+    chh_ = 0.0f;
 }
 
 void Gkpux::ps_colour(int c)
@@ -149,25 +150,30 @@ void Gkpux::fill(int n, const float* x, const float* y)
 
 bool Gkpux::has_font(int f) { return !cfg_.hp() && device_font(f); }
 
-// A font selected while the hard copy is active reaches the output on a
-// line of its own.  A number without a font of its own repeats the current
-// one; with none chosen yet nothing is written.
+// The printer font is set once both its face and its height are known,
+// whichever of the two comes first: the face on a line of its own, then the
+// scaling.  A number without a font of its own repeats the current one.
 void Gkpux::font(int f)
 {
     if (cfg_.hp() || !device_font(f)) return;
     font_ = f;
     if (const char* t = font_text(f)) font_text_ = t;
-    if (font_text_ == interne) return;
-    wr_.end_line();
-    wr_.put(font_text_, true);
+    emit_font();
 }
 
 void Gkpux::char_height(float h)
 {
-    if (cfg_.hp() || font_text_ == interne) return;
+    if (cfg_.hp()) return;
+    chh_ = h;
+    emit_font();
+}
+
+void Gkpux::emit_font()
+{
+    if (font_text_ == interne || chh_ <= 0.0f) return;
     wr_.end_line();
     wr_.put(font_text_, true);
-    wr_.put(" " + common::fmt_f(h * 600.0f, 4, 1) + " scalefont setfont ");
+    wr_.put(" " + common::fmt_f(chh_ * 600.0f, 4, 1) + " scalefont setfont ");
 }
 
 // Average advance of the printer fonts, in character heights: Courier is

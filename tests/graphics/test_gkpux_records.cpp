@@ -182,9 +182,9 @@ TEST_F(Records, PostScriptFontsAndText)
 {
     config("PS SORTIE=T.EPS");
     ASSERT_TRUE(start());
-    gschh(0.02f);          // no font chosen yet: nothing
+    gschh(0.02f);          // no font chosen yet: kept for the font
     gstxfp(107, 0);        // no font of its own, none before: nothing
-    gstxfp(206, 0);
+    gstxfp(206, 0);        // the font at the height set before it
     gschh(0.03f);
     gstxfp(407, 0);        // outside the fonts: nothing
     gstxfp(150, 0);        // repeats Courier-Oblique
@@ -197,13 +197,14 @@ TEST_F(Records, PostScriptFontsAndText)
     const std::vector<std::string> expect{
         "1 w ",
         "/Courier-Oblique findfont",
+        " 12.0 scalefont setfont ",
         "/Courier-Oblique findfont",
         " 18.0 scalefont setfont ",
         "/Courier-Oblique findfont",
         // The start point (0.1, 0.2): plotter (920, 1840), in points; the
         // string without its trailing blanks, with the characters that would
         // end it escaped.
-        " 0.000 0.000 0.000 c newpath  65.2 130.4 m ( I = 2 \\(A\\)\\\\ ) show",
+        " 18.0 scalefont setfont  0.000 0.000 0.000 c newpath  65.2 130.4 m ( I = 2 \\(A\\)\\\\ ) show",
         "S",
         // The string starting outside is not written.
         "S",
