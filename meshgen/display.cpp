@@ -55,6 +55,16 @@ float polar_angle(float x, float y)
     return t;
 }
 
+float grid_angle(float x, float y)
+{
+    const float twopi = 2.0f * bpi.pi;
+    const float start = raux.yaux(1) - 0.0005f;  // a node on the first grid angle stays on it
+    float t = std::atan2(y, x);
+    while (t < start) t = t + twopi;
+    while (!(t < start + twopi)) t = t - twopi;
+    return t;
+}
+
 void tracele(const Run& r)
 {
     const auto& k = reg1.ktri;

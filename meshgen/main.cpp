@@ -3,6 +3,7 @@
 // conditions be picked in the window, and writes the problem file.
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
+#include "common/textfile.hpp"
 #include "files/matlib.hpp"
 #include "graphics/gkn.hpp"
 #include "nmgrid.hpp"
@@ -32,9 +33,15 @@ void nmmemo()
 
 namespace {
 
-void finish(Run& r)
+// Divides the grid into regions and saves the problem; false, after the
+// reason, when it cannot be saved: the run goes back to the menu with the
+// work kept, so that the user can change it or choose another name.
+bool finish(Run& r)
 {
-    defregi(r.ixt, r.iyt, r.icar, r.nreg);
+    if (!defregi(r.ixt, r.iyt, r.icar, r.nreg)) {
+        say(" The problem is not saved: change the materials or sources, then End again");
+        return false;
+    }
     blank_lines(4);
     say("       Number of Elements=" + fmt_i(r.nel, 5));
     say("          Number of Nodes=" + fmt_i(r.nno, 5));
@@ -42,7 +49,13 @@ void finish(Run& r)
     say(" Number Imposed Pot.Lines=" + fmt_i(r.nfron, 4));
     say(" Numb.(Anti)-Period Pairs=" + fmt_i(r.irep, 4));
     r.nfronac = 0;
-    grava(r);
+    try {
+        common::FileFaultRecovery recover;
+        grava(r);
+    } catch (const common::FileFault&) {
+        say(" The problem is not saved: choose End again to give another name");
+        return false;
+    }
     for (;;) {
         say();
         common::prompt(" Drawing File (*.pre)  Yes,No (Y/<Enter>) ?");
@@ -53,6 +66,7 @@ void finish(Run& r)
         }
         if (c == 'N' || c == ' ') break;
     }
+    return true;
 }
 
 } // namespace
@@ -78,7 +92,7 @@ int main()
         new_grid(r);
     } else {
         learq(r);
-        descr(r.nel, r.icar, r.icirc, r.icx, r.icy, r.ixt, r.iyt);
+        descr(r.nel, r.krep, r.icar, r.icirc, r.icx, r.icy, r.ixt, r.iyt);
         r.ib = r.nreg;
     }
     for (;;) {
@@ -87,7 +101,11 @@ int main()
         switch (a) {
         case 'N':
         case 'n':
-            matex();
+            try {  // a library that cannot be read is reported; the run goes on
+                common::FileFaultRecovery recover;
+                matex();
+            } catch (const common::FileFault&) {
+            }
             break;
         case 'M':
         case 'm':
@@ -115,7 +133,7 @@ int main()
             break;
         case 'E':
         case 'e':
-            finish(r);
+            if (!finish(r)) break;
             gks::gclks();
             nmmemo();
             common::stop(0);
