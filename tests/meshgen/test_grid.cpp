@@ -1,6 +1,7 @@
 // The grid: dialogue, nodes, elements, the full circle, regions, the
 // drawing file, and the description recovered from a written problem.
 #include "common/console.hpp"
+#include "common/textfile.hpp"
 #include "meshgen/nmgrid.hpp"
 
 #include <gtest/gtest.h>
@@ -423,6 +424,21 @@ TEST(Files, GridsAreRecognisedWhenReopened)
     r = reopen(grid("P\n1\n1\n0\n1\n2\n\n4\n0\n0\n360\n\n"));
     EXPECT_EQ(r.icirc, 1);
     EXPECT_NEAR(raux.yaux(5), 2.0f * bpi.pi, 1e-5f);
+    // A name whose file cannot be made leaves memo.dat as it was.
+    {
+        std::ofstream("memo.dat") << "before\r\n";
+        std::istringstream in("nodir/x\n");
+        std::ostringstream out;
+        const auto saved = common::console();
+        common::console() = common::Console{&in, &out};
+        common::FileFaultRecovery recover;
+        EXPECT_THROW(grava(r), common::FileFault);
+        common::console() = saved;
+        std::ifstream memo("memo.dat");
+        std::string line;
+        std::getline(memo, line);
+        EXPECT_EQ(line, "before\r");
+    }
     std::filesystem::current_path(here);
     std::filesystem::remove_all(dir);
 }
