@@ -53,7 +53,7 @@ void draw_window(const Run& r, const Box& b, int itip)
 void ask_value(int itip, int& lmeio, float& xcorr, float& xcorf, int icirc)
 {
     const std::string prompt = itip == 1 ? std::string("Material Number=")
-                                         : "Source Number:(0 for None; Otherwise +/-1 to +/-" + common::fmt_i(50, 2) +
+                                         : "Source Number:(0 for None; Otherwise +/-1 to +/-" + common::fmt_i(max_sources, 2) +
                                                "    )=";
     std::string refused;
     for (;;) {

@@ -377,6 +377,18 @@ TEST(Grid, TooManyRegionsAreReportedNotEnded)
     EXPECT_FALSE(defregi(r.ixt, r.iyt, r.icar, nreg));
     common::console() = saved;
     EXPECT_NE(out.str().find(" More than 2400 Regions"), std::string::npos);
+    // 40 x 40 regions fit, their drawing (3280 segments) does not: it is
+    // reported, and neither a name is asked nor a file written.
+    r = grid("\n1\n40\n0\n0\n40\n\n40\n0\n0\n40\n\n");
+    for (int e = 1; e <= r.nel; ++e) reg1.ktri(e, 5) = 1 + ((e - 1) % 40 + (e - 1) / 40) % 2;
+    ASSERT_TRUE(defregi(r.ixt, r.iyt, r.icar, nreg));
+    EXPECT_EQ(nreg, 1600);
+    std::istringstream none;
+    std::ostringstream said;
+    common::console() = common::Console{&none, &said};
+    EXPECT_FALSE(segs(nreg, 1000.0f));
+    common::console() = saved;
+    EXPECT_EQ(said.str(), " The Drawing has more than 1000 Segments: no Drawing File is written\n");
 }
 
 // Writes the grid with grava, loads it again and recovers its description.
