@@ -47,12 +47,6 @@ void delete_lines(Run& r, bool thermal)
         else ++t;
 }
 
-void bell2()
-{
-    common::bell();
-    common::bell();
-}
-
 // A new line (its nodes cleared); false when the table is full.
 bool new_line(Run& r, float value, int kind, float coeff)
 {

@@ -48,6 +48,12 @@ void close_screen()
     if (gks::gkopst.opst >= 2) gks::gclwk(1);
 }
 
+void bell2()
+{
+    common::bell();
+    common::bell();
+}
+
 float polar_angle(float x, float y)
 {
     float t = std::atan2(y, x);

@@ -51,6 +51,8 @@ void close_screen();
 // Opens the screen with a menu bar and dialog line and draws the model in the
 // nodes' box widened by 1/15 on each side.
 void show_model(const Run& r);
+// Two bells: a pick or an option refused.
+void bell2();
 // Polar angle of a point in [0, 2 pi).
 float polar_angle(float x, float y);
 // Polar angle of a point in the grid's turn, from its first grid angle

@@ -74,12 +74,6 @@ void ask_value(int itip, int& lmeio, float& xcorr, float& xcorf, int icirc)
                                  : "Click on the Elements Defining Sources");
 }
 
-void bell2()
-{
-    common::bell();
-    common::bell();
-}
-
 Box view;  // the box of the picking window
 
 } // namespace
