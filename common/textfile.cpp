@@ -25,10 +25,19 @@ std::string trimmed_right(std::string_view text)
     return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
 }
 
+namespace {
+int recovering = 0;
+}
+
+FileFaultRecovery::FileFaultRecovery() { ++recovering; }
+FileFaultRecovery::~FileFaultRecovery() { --recovering; }
+
 void file_fault(std::string_view name, std::string_view what)
 {
+    const std::string report = std::string(" Error: file ") + std::string(name) + ": " + std::string(what);
     say();
-    say(std::string(" Error: file ") + std::string(name) + ": " + std::string(what));
+    say(report);
+    if (recovering > 0) throw FileFault(report);
     stop(stop_status);
 }
 

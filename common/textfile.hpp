@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,23 @@ bool get_line(std::istream& is, std::string& line);
 std::string trimmed_right(std::string_view text);
 
 // Reports a file that cannot be opened, read or written, naming it, and ends
-// the program (status stop_status).
+// the program (status stop_status) -- or, while a FileFaultRecovery lives,
+// throws FileFault after the report so that the caller can go on.
 [[noreturn]] void file_fault(std::string_view name, std::string_view what);
+
+struct FileFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// While one lives, a file fault is reported and thrown instead of ending the
+// program: a dialogue whose work is not saved yet catches it and returns to
+// its menu.
+class FileFaultRecovery {
+public:
+    FileFaultRecovery();
+    ~FileFaultRecovery();
+    FileFaultRecovery(const FileFaultRecovery&) = delete;
+    FileFaultRecovery& operator=(const FileFaultRecovery&) = delete;
+};
 
 } // namespace common

@@ -13,7 +13,7 @@ void replace_file(const std::string& name, const std::function<void(std::ostream
     const std::string tmp = name + ".new";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) common::file_fault(tmp, "cannot be created to write " + name);
+        if (!out) common::file_fault(name, "cannot be written: its new copy " + tmp + " cannot be created");
         write(out);
         out.flush();
         if (!out) {

@@ -63,6 +63,7 @@ struct bpi_block {
 
 struct fichsd_block {
     std::string namfu;   // problem file name
+    std::string typed;   // the name as typed (20 characters), kept for memo.dat
 };
 struct fichd_block {
     std::string namfd;   // drawing file name

@@ -18,25 +18,33 @@ namespace {
 
 
 
-// Deletes the lines of the given kinds, moving the later ones down.
+// Deletes line t, moving the later ones down.
+void delete_line(Run& r, int t)
+{
+    for (int i = t; i < r.nfron; ++i) {
+        for (int j = 1; j <= max_line_nodes; ++j) reg1.nfo(i, j) = reg1.nfo(i + 1, j);
+        reg1.vi(i) = reg1.vi(i + 1);
+        reg1.icdterm(i) = reg1.icdterm(i + 1);
+        reg1.hh(i) = reg1.hh(i + 1);
+    }
+    for (int j = 1; j <= max_line_nodes; ++j) reg1.nfo(r.nfron, j) = 0;
+    --r.nfron;
+}
+
+// Whether line t belongs to the menu (thermal: convection and imposed
+// temperature; electromagnetic: imposed potential).
+bool of_menu(int t, bool thermal)
+{
+    const int k = reg1.icdterm(t);
+    return thermal ? (k == 1 || k == 2) : k == 0;
+}
+
+// Deletes the lines of the given kinds.
 void delete_lines(Run& r, bool thermal)
 {
-    for (int t = 1; t <= r.nfron;) {
-        const int k = reg1.icdterm(t);
-        const bool gone = thermal ? (k == 1 || k == 2) : k == 0;
-        if (!gone) {
-            ++t;
-            continue;
-        }
-        for (int i = t; i < r.nfron; ++i) {
-            for (int j = 1; j <= max_line_nodes; ++j) reg1.nfo(i, j) = reg1.nfo(i + 1, j);
-            reg1.vi(i) = reg1.vi(i + 1);
-            reg1.icdterm(i) = reg1.icdterm(i + 1);
-            reg1.hh(i) = reg1.hh(i + 1);
-        }
-        for (int j = 1; j <= max_line_nodes; ++j) reg1.nfo(r.nfron, j) = 0;
-        --r.nfron;
-    }
+    for (int t = 1; t <= r.nfron;)
+        if (of_menu(t, thermal)) delete_line(r, t);
+        else ++t;
 }
 
 // A new line (its nodes cleared); false when the table is full.
@@ -44,8 +52,8 @@ bool new_line(Run& r, float value, int kind, float coeff)
 {
     if (r.nfron >= max_lines) {
         menu::ecrdial("No more than 300 boundary lines");
-        common::bell();
-        common::bell();
+        common::say(" No more than 300 Boundary Lines: remove some first");
+        bell2();
         return false;
     }
     ++r.nfron;
@@ -88,10 +96,16 @@ void whole_boundary(Run& r)
 void pairs(Run& r, int nonper)
 {
     if (r.icirc != 0) return;
-    r.nonper = nonper;
     const int n = r.icar == 1 ? r.iyt + 1 : r.ixt + 1;
     const int w = r.icar == 1 ? r.ixt + 1 : r.iyt + 1;
-    r.irep = std::min(n, max_pairs);
+    if (n > max_pairs) {  // a pair for every row or none: a part of them would be a wrong condition
+        common::say(" More than" + common::fmt_i(max_pairs, 4) + " Periodic Pairs (" + common::fmt_i(n, 4) +
+                    "): none are set");
+        bell2();
+        return;
+    }
+    r.nonper = nonper;
+    r.irep = n;
     for (int k = 1; k <= r.irep; ++k) {
         reg1.mrep(k, 1) = (k - 1) * w + 1;
         reg1.mrep(k, 2) = (k - 1) * w + w;
@@ -140,70 +154,58 @@ void prono(int nno, float x1, float y1, int& np)
     }
 }
 
-void prolin(const Run& r, int np1, int np2)
+bool prolin(const Run& r, int np1, int np2)
 {
+    // The line follows the grid's node numbering: Cartesian, row by row;
+    // polar, ring by ring (s nodes a ring).  Two nodes lie on one grid line
+    // when they share a row or column (a ring or an angle), which needs no
+    // tolerance on coordinates.
     const int line = r.nfron;
-    const auto& x = area.xcor;
-    const auto& y = area.ycor;
     int j = 0;
     auto add = [&](int n) {
-        if (j < max_line_nodes - 1) reg1.nfo(line, ++j) = n;
+        if (j < max_line_nodes) reg1.nfo(line, ++j) = n;
     };
+    const int s = r.icar == 1 ? r.ixt + 1 : (r.icirc == 1 ? r.iyt : r.iyt + 1);
+    const int a = std::min(np1, np2), b = std::max(np1, np2);
+    const int ring1 = (np1 - 1) / s, ring2 = (np2 - 1) / s;  // row (Cartesian) or ring (polar)
+    const int pos1 = (np1 - 1) % s, pos2 = (np2 - 1) % s;    // column or angle
     if (r.icar == 1) {
-        const int a = std::min(np1, np2), b = std::max(np1, np2);
-        if (std::fabs(x(a) - x(b)) > std::fabs(y(a) - y(b)))
+        if (ring1 == ring2) {
             for (int n = a; n <= b; ++n) add(n);
-        else
-            for (int n = a; n <= b; n += r.ixt + 1) add(n);
-        return;
-    }
-    const float r1 = std::hypot(x(np1), y(np1)), r2 = std::hypot(x(np2), y(np2));
-    const float t1 = polar_angle(x(np1), y(np1)), t2 = polar_angle(x(np2), y(np2));
-    if (std::fabs(r1 - r2) > 0.0001f && std::fabs(t1 - t2) > 0.0001f) return;  // neither arc nor radial line
-    if (std::fabs(r1 - r2) > std::fabs(t1 - t2)) {
-        const int a = std::min(np1, np2), b = std::max(np1, np2);
-        const int s = r.icirc == 1 ? r.iyt : r.iyt + 1;
-        for (int n = a; n <= b; n += s) add(n);
-        return;
-    }
-    int jg = 0;
-    for (int k = 1; k <= r.icy; ++k)
-        if (std::fabs(raux.yaux(k) - t1) < 0.001f) {
-            jg = k;
-            break;
+        } else if (pos1 == pos2) {
+            for (int n = a; n <= b; n += s) add(n);
+        } else {
+            menu::ecrdial("Not a Grid Line: Click Two Nodes of one Row or one Column");
+            return false;
         }
-    if (jg == 0) {
-        common::say(" Angle not founded");
-        close_screen();
-        gks::gclks();
-        common::stop();
+        return true;
     }
-    add(np1);
-    int n = np1;
-    int k = jg;
-    int guard = 0;
-    while (n != np2 && guard++ <= r.icy) {
-        ++k;
-        if (k > r.icy) {
-            if (r.icirc == 1) {
-                k = 2;
-            } else {
-                menu::ecrdial(" ATTENTION: Click on CounterClockwise Directi       on Or Straight Radial Lines");
-                for (int q = 1; q <= max_line_nodes; ++q) reg1.nfo(line, q) = 0;
-                return;
-            }
+    if (ring1 != ring2) {
+        if (pos1 != pos2) {
+            menu::ecrdial("Not an Arc nor a Radial Line: Click Two Nodes of one Ring or one Angle");
+            return false;
         }
-        prono(r.nno, r1 * std::cos(raux.yaux(k)), r1 * std::sin(raux.yaux(k)), n);
-        add(n);
+        for (int n = a; n <= b; n += s) add(n);  // a radial line
+        return true;
     }
+    // An arc, counter-clockwise from the first node to the second; past the
+    // last angle only a full circle goes on at its first.
+    if (pos2 < pos1 && r.icirc == 0) {
+        menu::ecrdial(" ATTENTION: Click on CounterClockwise Directi       on Or Straight Radial Lines");
+        return false;
+    }
+    for (int p = pos1;; p = (p + 1) % s) {
+        add(ring1 * s + p + 1);
+        if (p == pos2) break;
+    }
+    return true;
 }
 
 void condc(Run& r, int icc)
 {
     if (icc == 1) {
         if (r.iterm == 1) {
-            common::bell();
-            common::bell();
+            bell2();
         } else {
             whole_boundary(r);
         }
@@ -250,8 +252,12 @@ void condc(Run& r, int icc)
             node(np1);
             key = 0;
             node(np2);
-            prolin(r, np1, np2);
-            draw_line(r.nfron);
+            if (prolin(r, np1, np2)) {
+                draw_line(r.nfron);
+            } else {  // refused (the dialog line says why): the line goes
+                bell2();
+                delete_line(r, r.nfron);
+            }
             for (;;) {
                 menu::locatmenu(1, 1, key, 1, x1, y1);
                 if (key == 13 || key > 200) break;
@@ -270,6 +276,29 @@ void condc(Run& r, int icc)
     close_screen();
 }
 
+void remove_picked_line(Run& r)
+{
+    menu::ecrdial("Click on a Node of the Line to Remove");
+    int key = 0;
+    float x1 = 0.0f, y1 = 0.0f;
+    do {
+        menu::locatmenu(1, 1, key, 1, x1, y1);
+        if (key == 'E') return;
+    } while (!(key == 13 || key > 200));
+    int np;
+    prono(r.nno, x1, y1, np);
+    // The latest line of this menu's kinds through the node.
+    for (int t = r.nfron; t >= 1; --t) {
+        if (!of_menu(t, r.iterm == 1)) continue;
+        for (int j = 1; j <= max_line_nodes && reg1.nfo(t, j) != 0; ++j)
+            if (reg1.nfo(t, j) == np) {
+                delete_line(r, t);
+                return;
+            }
+    }
+    bell2();
+}
+
 void entrcc(Run& r)
 {
     for (;;) {
@@ -281,12 +310,13 @@ void entrcc(Run& r)
             menu::defamenu("Perid(x/t)", 'P');
             menu::defamenu("Anti-per", 'A');
         }
+        menu::defamenu("Rem line", 'R');
         menu::defamenu("tot eLim", 'L');
         menu::defamenu("Exit", 'E');
         menu::afmenu();
         menu::ecrdial("Select the Option");
         int mot = 0;
-        const std::string accepted = "TDPLACE";
+        const std::string accepted = "TDPLACER";
         for (;;) {
             float xp, yp;
             menu::locatmenu(1, 1, mot, 1, xp, yp);
@@ -295,6 +325,11 @@ void entrcc(Run& r)
         if (mot == 'E') {
             close_screen();
             return;
+        }
+        if (mot == 'R') {
+            remove_picked_line(r);
+            close_screen();
+            continue;
         }
         if (mot == 'L') {
             r.irep = 0;

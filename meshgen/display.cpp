@@ -35,10 +35,26 @@ void diagonals(int e)
 
 } // namespace
 
+void bell2()
+{
+    common::bell();
+    common::bell();
+}
+
 float polar_angle(float x, float y)
 {
     float t = std::atan2(y, x);
     if (t < 0.0f) t = t + 2.0f * bpi.pi;
+    return t;
+}
+
+float grid_angle(float x, float y)
+{
+    const float twopi = 2.0f * bpi.pi;
+    const float start = raux.yaux(1) - 0.0005f;  // a node on the first grid angle stays on it
+    float t = std::atan2(y, x);
+    while (t < start) t = t + twopi;
+    while (!(t < start + twopi)) t = t - twopi;
     return t;
 }
 

@@ -28,6 +28,7 @@ void nomarq(int imemo)
     } while (common::trimmed_right(name20).empty());
     if (imemo == 1 && !files::write_memo(name20)) common::file_fault(files::memo_file, "cannot be written");
     fichsd.namfu = files::elf_name(name20);
+    fichsd.typed = name20;
 }
 
 void learq(Run& r)
@@ -99,7 +100,9 @@ void learq(Run& r)
 
 void grava(const Run& r)
 {
-    nomarq(1);
+    // memo.dat names the last problem saved: it is written once the problem
+    // file is in place, never for a name whose file could not be made.
+    nomarq(0);
     files::ProblemData p;
     p.nfronac = r.nfronac;
     p.nonper = r.nonper;
@@ -151,6 +154,7 @@ void grava(const Run& r)
         p.pairs(i, 2) = reg1.mrep(i, 2);
     }
     files::replace_file(fichsd.namfu, [&](std::ostream& f) { files::write_problem(f, p); });
+    if (!files::write_memo(fichsd.typed)) say(" Error: file memo.dat: cannot be written (the problem is saved)");
 }
 
 namespace {
@@ -165,7 +169,7 @@ bool differ(int a, int b)
 
 } // namespace
 
-void defregi(int ixt, int iyt, int icar, int& nreg)
+bool defregi(int ixt, int iyt, int icar, int& nreg)
 {
     std::vector<char> lcol(static_cast<std::size_t>(ixt + 2), 0), llin(static_cast<std::size_t>(iyt + 2), 0);
     lcol[1] = lcol[static_cast<std::size_t>(ixt + 1)] = 1;
@@ -187,7 +191,7 @@ void defregi(int ixt, int iyt, int icar, int& nreg)
             if (nreg >= max_regions) {
                 say();
                 say(" More than" + fmt_i(max_regions, 5) + " Regions: the materials and sources are too scattered");
-                common::stop();
+                return false;
             }
             const int lxa = cols[a], lxb = cols[a + 1] - 1, lya = rows[b], lyb = rows[b + 1] - 1;
             ++nreg;
@@ -197,7 +201,9 @@ void defregi(int ixt, int iyt, int icar, int& nreg)
             reg.corf(nreg) = reg1.cotrf(e);
             int ip;
             regiao(nreg, ixt, iyt, icar, lxa, lya, lxb, lyb, ip);
+            if (ip == 0) return false;
         }
+    return true;
 }
 
 void regiao(int im, int ixt, int iyt, int icar, int lxa, int lya, int lxb, int lyb, int& ip)
@@ -215,10 +221,10 @@ void regiao(int im, int ixt, int iyt, int icar, int lxa, int lya, int lxb, int l
         corner(lxb, lyb, 3);
         corner(lxa, lyb, 4);
     } else {
-        if (2 * (lyb - lya + 1) + 3 > max_outline) {
+        if (2 * (lyb - lya + 1) + 3 > max_outline) {  // only a loaded grid can have so many angles
             say();
             say(" A Region Outline Exceeds" + fmt_i(max_outline, 5) + " Points");
-            common::stop();
+            return;
         }
         for (int r = lyb; r >= lya; --r) corner(lxa, r, 4);
         corner(lxa, lya, 1);
@@ -269,17 +275,16 @@ void narqd()
     fichd.namfd = files::name_with_extension(common::read_line(), ".pre");
 }
 
-void segs(int nreg, float fatul)
+bool segs(int nreg, float fatul)
 {
+    // The drawing is made from the problem already saved: a drawing too big
+    // for its tables is reported and not written.
     int npo = 0, nseg = 0;
     auto point = [&](float x, float y) {
         int found;
         verpon(x, y, npo, found);
         if (found != 0) return found;
-        if (npo >= 1000) {
-            say(" The Drawing has more than 1000 Points");
-            common::stop();
-        }
+        if (npo >= 1000) return 0;
         ++npo;
         segme.x(npo) = x;
         segme.y(npo) = y;
@@ -289,9 +294,13 @@ void segs(int nreg, float fatul)
         for (int j = 1; j <= reg.npont(i) - 1; ++j) {
             const int a = point(reg.xr(i, j), reg.yr(i, j));
             const int b = point(reg.xr(i, j + 1), reg.yr(i, j + 1));
+            if (a == 0 || b == 0) {
+                say(" The Drawing has more than 1000 Points: no Drawing File is written");
+                return false;
+            }
             if (nseg >= 1000) {
-                say(" The Drawing has more than 1000 Segments");
-                common::stop();
+                say(" The Drawing has more than 1000 Segments: no Drawing File is written");
+                return false;
             }
             ++nseg;
             segme.npa(nseg) = a;
@@ -313,6 +322,7 @@ void segs(int nreg, float fatul)
     for (int k = 1; k <= npo; ++k) common::put_line(f, fmt_e(segme.x(k), 11, 5) + " " + fmt_e(segme.y(k), 11, 5));
     common::put_line(f, "F");
     common::put_line(f, "F");
+    return true;
 }
 
 } // namespace meshgen

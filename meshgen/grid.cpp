@@ -27,8 +27,37 @@ int ask_count(const std::string& text)
     }
 }
 
+int total(const Vec1<int>& nd, int count)
+{
+    int t = 0;
+    for (int k = 1; k <= count - 1; ++k) t += nd(k);
+    return t;
+}
+
+} // namespace
+
+int most_divisions(bool first, int icar)
+{
+    // A polar region's outline holds 2 points an angular division and 3 more.
+    return !first && icar == 0 ? (max_outline - 3) / 2 : max_values - 1;
+}
+
+std::string grid_values_fault(bool first, int icar, int count, const Vec1<float>& val)
+{
+    for (int i = 2; i <= count; ++i)
+        if (!(val(i) > val(i - 1)))
+            return " The Values must Increase: Value" + fmt_i(i, 3) + " is not above Value" + fmt_i(i - 1, 3);
+    if (icar == 0 && first && !(val(1) > 0.0f))
+        return " The First Radius must be above 0 (nodes at the centre would coincide)";
+    if (icar == 0 && !first && val(count) - val(1) > 360.001f) return " The Angles span more than 360 Degrees";
+    return {};
+}
+
+namespace {
+
 // One direction of the grid: the division counts of its parts (ended by 0)
-// and the grid values, with the corrections question.
+// and the grid values, with the corrections question.  Values that cannot
+// be meshed are refused with the reason and the direction is asked again.
 void direction(bool first, int icar, int& count, Vec1<int>& nd, Vec1<float>& val)
 {
     const char* divisions = first ? (icar == 1 ? " Enter Number of Divisions in X Direction (0-End)"
@@ -52,9 +81,19 @@ void direction(bool first, int icar, int& count, Vec1<int>& nd, Vec1<float>& val
             say("    At least one part with divisions is needed");
             continue;
         }
+        const int most = most_divisions(first, icar);
+        if (total(nd, count) > most) {
+            say(" Too Many Divisions:" + fmt_i(total(nd, count), 6) + " (at most" + fmt_i(most, 4) +
+                (most < max_values - 1 ? " Angular: a Region Outline holds 1000 Points)" : ")"));
+            continue;
+        }
         say();
         say(" Enter" + fmt_i(count, 3) + values);
         for (int i = 1; i <= count; ++i) val(i) = common::ask_real(value + fmt_i(i, 3) + "=");
+        if (const std::string fault = grid_values_fault(first, icar, count, val); !fault.empty()) {
+            say(fault);
+            continue;
+        }
         for (;;) {
             say();
             prompt(" Corrections  Yes,No (Y/<Enter>) ?");
@@ -63,13 +102,6 @@ void direction(bool first, int icar, int& count, Vec1<int>& nd, Vec1<float>& val
             if (c == 'N' || c == ' ') return;
         }
     }
-}
-
-int total(const Vec1<int>& nd, int count)
-{
-    int t = 0;
-    for (int k = 1; k <= count - 1; ++k) t += nd(k);
-    return t;
 }
 
 } // namespace
@@ -87,15 +119,20 @@ void ledado(Run& r)
                 break;
             }
         }
-        r.fatul = common::ask_real(" Scale Factor (Meter/Unit Used)=");
+        // Drawing units per metre: every coordinate is divided by it.
+        for (;;) {
+            r.fatul = common::ask_real(" Scale Factor (Meter/Unit Used)=");
+            if (r.fatul > 0.0f) break;
+            say(" The Scale Factor must be above 0");
+        }
         direction(true, r.icar, r.ix, area.nx, area.xre);
         direction(false, r.icar, r.iy, area.ny, area.yre);
-        // The tables hold 999 divisions a direction and 20000 nodes.
+        // The tables hold 20000 nodes.
         const long tx = total(area.nx, r.ix), ty = total(area.ny, r.iy);
-        if (tx > max_values - 1 || ty > max_values - 1 || (tx + 1) * (ty + 1) > max_nodes) {
+        if ((tx + 1) * (ty + 1) > max_nodes) {
             say();
-            say(" Too Many Divisions:" + fmt_i(tx, 6) + " x" + fmt_i(ty, 6) + " (at most 999 a direction and" +
-                fmt_i(max_nodes, 6) + " nodes)");
+            say(" Too Many Divisions:" + fmt_i(tx, 6) + " x" + fmt_i(ty, 6) + " (at most" + fmt_i(max_nodes, 6) +
+                " nodes)");
             continue;
         }
         break;
@@ -259,7 +296,7 @@ void suprime(int nel, int& nno)
     nno = used;
 }
 
-void descr(int nel, int& icar, int& icirc, int& icx, int& icy, int& ixt, int& iyt)
+void descr(int nel, int krep, int& icar, int& icirc, int& icx, int& icy, int& ixt, int& iyt)
 {
     const auto& k = reg1.ktri;
     const auto& x = area.xcor;
@@ -269,7 +306,13 @@ void descr(int nel, int& icar, int& icirc, int& icx, int& icy, int& ixt, int& iy
         for (int j = 1; j <= 4; ++j) uses += k(e, j) == 1;
     icirc = uses > 1 ? 1 : 0;
     blank_lines(2);
-    if (std::fabs(y(1) - y(2)) < 0.00001f && std::fabs(y(2) - y(3)) < 0.00001f) {
+    // The file says which grid it was made on; the first nodes decide only
+    // for a file that does not (a Cartesian grid of one column has its
+    // third node on the second row).
+    const bool cartesian = krep == 0 || krep == 1 ? true
+                           : krep == 2            ? false
+                                                  : std::fabs(y(1) - y(2)) < 0.00001f && std::fabs(y(2) - y(3)) < 0.00001f;
+    if (cartesian) {
         icar = 1;
         say(" Cartesian Coordinates");
     } else {
@@ -309,7 +352,11 @@ void descr(int nel, int& icar, int& icirc, int& icx, int& icy, int& ixt, int& iy
         xa(icx) = std::hypot(x(k((ixt - 1) * iyt + 1, 2)), y(k((ixt - 1) * iyt + 1, 2)));
         for (int i = 1; i <= iyt; ++i) ya(i) = angle(k(i, 1));
         ya(icy) = angle(k(iyt, 4));
-        if (icirc == 1 && ya(icy) < 0.001f) ya(icy) = twopi;
+        // The grid lines increase counter-clockwise: a line past angle 0 (a
+        // grid typed from a negative angle, the closing line of a full
+        // circle) lies a turn further.
+        for (int i = 2; i <= icy; ++i)
+            if (ya(i) < ya(i - 1)) ya(i) = ya(i) + twopi;
     }
     // The lists, four values a line.
     auto show = [](const char* title, const char* tag, const Vec1<float>& v, int n, float factor) {

@@ -4,6 +4,7 @@
 #include "common/banner.hpp"
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
+#include "common/textfile.hpp"
 #include "files/matlib.hpp"
 #include "graphics/gkn.hpp"
 #include "nmgrid.hpp"
@@ -18,9 +19,15 @@ using common::say;
 
 namespace {
 
-void finish(Run& r)
+// Divides the grid into regions and saves the problem; false, after the
+// reason, when it cannot be saved: the run goes back to the menu with the
+// work kept, so that the user can change it or choose another name.
+bool finish(Run& r)
 {
-    defregi(r.ixt, r.iyt, r.icar, r.nreg);
+    if (!defregi(r.ixt, r.iyt, r.icar, r.nreg)) {
+        say(" The problem is not saved: change the materials or sources, then End again");
+        return false;
+    }
     blank_lines(4);
     say("       Number of Elements=" + fmt_i(r.nel, 5));
     say("          Number of Nodes=" + fmt_i(r.nno, 5));
@@ -28,7 +35,13 @@ void finish(Run& r)
     say(" Number Imposed Pot.Lines=" + fmt_i(r.nfron, 4));
     say(" Numb.(Anti)-Period Pairs=" + fmt_i(r.irep, 4));
     r.nfronac = 0;
-    grava(r);
+    try {
+        common::FileFaultRecovery recover;
+        grava(r);
+    } catch (const common::FileFault&) {
+        say(" The problem is not saved: choose End again to give another name");
+        return false;
+    }
     for (;;) {
         say();
         common::prompt(" Drawing File (*.pre)  Yes,No (Y/<Enter>) ?");
@@ -39,6 +52,7 @@ void finish(Run& r)
         }
         if (c == 'N' || c == ' ') break;
     }
+    return true;
 }
 
 } // namespace
@@ -64,7 +78,7 @@ int main()
         new_grid(r);
     } else {
         learq(r);
-        descr(r.nel, r.icar, r.icirc, r.icx, r.icy, r.ixt, r.iyt);
+        descr(r.nel, r.krep, r.icar, r.icirc, r.icx, r.icy, r.ixt, r.iyt);
         r.ib = r.nreg;
     }
     for (;;) {
@@ -73,7 +87,11 @@ int main()
         switch (a) {
         case 'N':
         case 'n':
-            matex();
+            try {  // a library that cannot be read is reported; the run goes on
+                common::FileFaultRecovery recover;
+                matex();
+            } catch (const common::FileFault&) {
+            }
             break;
         case 'M':
         case 'm':
@@ -101,7 +119,7 @@ int main()
             break;
         case 'E':
         case 'e':
-            finish(r);
+            if (!finish(r)) break;
             gks::gclks();
             common::nmmemo();
             common::stop(0);

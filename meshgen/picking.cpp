@@ -6,6 +6,7 @@
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
 #include "common/textfile.hpp"
+#include "files/matlib.hpp"
 #include "graphics/gkn.hpp"
 #include "graphics/screen.hpp"
 #include "menu/menu.hpp"
@@ -46,35 +47,31 @@ void draw_window(const Run& r, const Box& b, int itip)
     tracele(r);
 }
 
-// Reads the value of the command in the dialog line.
+// Reads the value of the command in the dialog line: a material that has an
+// entry in the library, or a whole source number of at most 50; anything
+// else is refused with the reason in front of the prompt.
 void ask_value(int itip, int& lmeio, float& xcorr, float& xcorf, int icirc)
 {
+    const std::string prompt = itip == 1 ? std::string("Material Number=")
+                                         : "Source Number:(0 for None; Otherwise +/-1 to +/-" + common::fmt_i(max_sources, 2) +
+                                               "    )=";
+    std::string refused;
     for (;;) {
-        if (itip == 1) menu::ecrdial("Material Number=");
-        else menu::ecrdial("Source Number:(0 for None; Otherwise +/-1 to +/-" + common::fmt_i(50, 2) + "    )=");
+        menu::ecrdial(refused + prompt);
         const std::string line = menu::litdial(80);
         if (common::trimmed_right(line).empty()) continue;
-        if (itip == 1) {
-            if (common::read_field_int(common::field(line, 1, 3), lmeio)) break;
-        } else {
-            if (common::read_field_real(common::field(line, 1, 16), 0, xcorr)) {
-                xcorf = 0.0f;
-                break;
-            }
-        }
+        refused = value_fault(itip, line, lmeio, xcorr);
+        if (refused.empty()) break;
+        refused += "  ";
+        common::bell();
     }
+    xcorf = 0.0f;
     if (itip == 1)
         menu::ecrdial(icirc == 1 ? "Click on the Elements Defining Materials - COU      NTERCLOCKWISE"
                                  : "Click on the Elements Defining Materials");
     else
         menu::ecrdial(icirc == 1 ? "Click on the Elements Defining Sources - COUNT      ERCLOCKWISE"
                                  : "Click on the Elements Defining Sources");
-}
-
-void bell2()
-{
-    common::bell();
-    common::bell();
 }
 
 Box view;  // the box of the picking window
@@ -173,12 +170,42 @@ int vertrr(const Run& r, int& ia1, float& x1, float& y1, int& lmeio, float& xcor
     }
 }
 
+std::string value_fault(int itip, const std::string& line, int& lmeio, float& xcorr)
+{
+    // One number, the whole of the line: "1234" is not 123 nor "1 2" 12.
+    const auto first = line.find_first_not_of(' ');
+    const std::string typed = first == std::string::npos ? std::string() : common::trimmed_right(line.substr(first));
+    float v;
+    if (typed.empty() || typed.find(' ') != std::string::npos || !common::read_field_real(typed, 0, v) ||
+        v != std::trunc(v))
+        return "Whole Numbers Only.";
+    if (itip == 2) {
+        if (std::fabs(v) > static_cast<float>(max_sources)) return "At most 50.";
+        xcorr = v;
+        return {};
+    }
+    if (v < 1.0f || v > static_cast<float>(files::max_materials)) return "Materials are 1 to 30.";
+    const int m = static_cast<int>(v);
+    // An empty slot of a library that can be read is refused; without a
+    // readable library (reported on the console) the number is kept.
+    try {
+        common::FileFaultRecovery recover;
+        files::MatLib lib;
+        if (!lib.open(files::nmmat_file)) common::file_fault(files::nmmat_file, "cannot be opened");
+        if (lib.types()[static_cast<std::size_t>(m - 1)] == "NAO")
+            return "Material" + common::fmt_i(m, 3) + " is Empty in nmmat.dat.";
+    } catch (const common::FileFault&) {
+    }
+    lmeio = m;
+    return {};
+}
+
 void procel(float xx, float yy, int icar, int icx, int icy, int& lx, int& ly)
 {
     float xt = xx, yt = yy;
     if (icar == 0) {
         xt = std::hypot(xx, yy);
-        yt = polar_angle(xx, yy);
+        yt = grid_angle(xx, yy);
     }
     lx = 0;
     ly = 0;
@@ -256,7 +283,10 @@ void assign_blocks(Run& r, int itip)
     for (;;) {  // step 1, again after a zoom asked between blocks
         open_screen();
         vertrr(r, key, x1, y1, lmeio, xcorr, xcorf, itip, 0);
-        while (key == 'C') vertrr(r, key, x1, y1, lmeio, xcorr, xcorf, itip, 1);
+        // "Continue" shows the full view once; the corner wait below then
+        // takes the next event (calling again with 'C' would only return
+        // 'C' again, for ever).
+        if (key == 'C') vertrr(r, key, x1, y1, lmeio, xcorr, xcorf, itip, 1);
         if (key == 'E') {
             close_screen();
             return;
