@@ -104,6 +104,9 @@ void solid_ndc(Wkslot& w, int n, const float* x, const float* y)
         w.drv->polyline(n, x, y);
 }
 
+// Pattern periods a segment may hold before it is drawn solid.
+constexpr float max_dashes = 1.0e5f;
+
 void line_ndc(Wkslot& w, int n, const float* x, const float* y, int ltype, float lwidth)
 {
     float p[6];
@@ -115,6 +118,12 @@ void line_ndc(Wkslot& w, int n, const float* x, const float* y, int ltype, float
         return;
     }
 
+    float period = 0.0f;
+    for (int k = 0; k < np; ++k) period += std::fabs(p[k]);
+    if (!(period > 0.0f)) {
+        for (int i = 1; i < n; ++i) pen.piece(x[i - 1], y[i - 1], x[i], y[i]);
+        return;
+    }
     LinePattern& s = w.pat;
     if (!(s.valid && s.ltype == ltype && x[0] == s.xe && y[0] == s.ye)) {
         s.k = 0;
@@ -124,7 +133,14 @@ void line_ndc(Wkslot& w, int n, const float* x, const float* y, int ltype, float
         const float x0 = x[i - 1], y0 = y[i - 1];
         const float dx = x[i] - x0, dy = y[i] - y0;
         const float len = std::sqrt(dx * dx + dy * dy);
-        if (len == 0.0f) continue;
+        if (len == 0.0f || !std::isfinite(len)) continue;  // nothing to draw of a point or an infinite segment
+        // A segment of more dashes than any picture shows (a deep zoom puts
+        // its ends far outside the window) is drawn solid: walked dash by
+        // dash, its length would outgrow the float steps and never end.
+        if (len > max_dashes * period) {
+            pen.piece(x0, y0, x[i], y[i]);
+            continue;
+        }
         float t = 0.0f;
         while (t < len) {
             const float e = p[s.k];

@@ -74,11 +74,28 @@ void apply_keys(std::string_view line, Config& c)
     }
 }
 
+// The four numbers after "P1P2=": the value goes on past blanks that follow
+// a comma ("200, 400, 7400, 5600"), and ends at the first other blank.
+std::string corner_list(std::string_view line)
+{
+    const std::size_t k = line.find("P1P2=");
+    std::string v;
+    for (std::size_t i = k + 5; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (ch == ' ') {
+            if (!v.empty() && v.back() == ',') continue;
+            break;
+        }
+        v += ch;
+    }
+    return v;
+}
+
 // The area of a line's "P1P2=" key, the default area when it is unreadable.
 void read_area(std::string_view line, Config& c)
 {
     int v[4];
-    if (!read_corners(key_value(line, "P1P2="), v)) std::copy(dflt, dflt + 4, v);
+    if (!read_corners(corner_list(line), v)) std::copy(dflt, dflt + 4, v);
     c.set_area(v[0], v[1], v[2], v[3]);
 }
 

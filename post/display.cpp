@@ -288,9 +288,9 @@ void vector(int ncle, int nea, int ikind, int imag, int nrtip, float xmin, float
         const float hx = cmn5.hx(a.e), hy = cmn5.hy(a.e);
         const float ux = ikind == 1 ? -hy : a.mu * hx, uy = ikind == 1 ? hx : a.mu * hy;
         if (ux == 0.0f && uy == 0.0f) continue;
-        // Equal magnitudes everywhere: every arrow at half the cell.
+        // Equal magnitudes everywhere: every arrow at the least length.
         const float span = hma - hmi;
-        float l = span > 0.0f ? (coefc / 2.0f) * (std::sqrt(hx * hx + hy * hy) * a.mu - hmi) / span : coefc / 2.0f;
+        float l = span > 0.0f ? (coefc / 2.0f) * (std::sqrt(hx * hx + hy * hy) * a.mu - hmi) / span : 0.0f;
         l = std::max(l, (coefc / 2.0f) / 10.0f);
         float ang = std::atan2(uy, ux);
         if (ang < 0.0f) ang = ang + 6.283f;

@@ -75,6 +75,22 @@ TEST_F(OutputTest, PatternContinuesOnlyWhereTheLastLineEnded)
     EXPECT_EQ(pen_trace(scr.calls), "m 0.5100 0.5000\nd 0.5130 0.5000\nm 0.5190 0.5000\nd 0.5200 0.5000\n");
 }
 
+// A dashed or dotted segment far longer than any picture (a deep zoom), or
+// with an infinite end, finishes: the long one drawn solid, the infinite one
+// not at all.
+TEST_F(OutputTest, PatternedLinesFarTooLongFinish)
+{
+    for (int ltype : {2, 33}) {
+        gsln(ltype);
+        scr.calls.clear();
+        line({0.0f, 0.5f, 3.0e5f, 0.5f});
+        EXPECT_LE(scr.calls.size(), 8u) << ltype;
+        scr.calls.clear();
+        line({0.0f, 0.5f, std::numeric_limits<float>::infinity(), 0.5f, 0.1f, 0.1f});
+        EXPECT_LE(scr.calls.size(), 8u) << ltype;
+    }
+}
+
 TEST_F(OutputTest, PatternElementsAndDots)
 {
     struct Case {

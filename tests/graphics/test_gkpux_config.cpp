@@ -39,6 +39,9 @@ TEST(GkpuxConfig, Lines)
         {"hplj3 sortie=laser.hp\r\n", 9, 1, "LASER.HP", 0, 2, 1, 200, 400, 7200, 5200},
         {"7550 SORTIE=AUTO SYNC=XON\n", 10, 8, "AUTO", 0, 2, 2, 200, 400, 7200, 5200},
         {"COLPS P1P2=100,100,7100,5100 SORTIE=PLOT\n", 30, 63, "PLOT", 0, 2, 1, 100, 100, 7000, 5000},
+        // Blanks after the commas of the area are part of it.
+        {"COLPS P1P2=100, 100, 7100, 5100 SORTIE=PLOT\n", 30, 63, "PLOT", 0, 2, 1, 100, 100, 7000, 5000},
+        {"COLPS P1P2=100 ,100,7100,5100\n", 30, 63, "?", 0, 2, 1, 200, 400, 7200, 5200},
         // Ports: talk-back stays on a serial line and the bus, not on a parallel port.
         {"7475 SORTIE=COM1\n", 3, 8, "COM1", 1, 1, 1, 200, 400, 7200, 5200},
         {"7475 SORTIE=COM2 PARLE=NON SYNC=DTR\n", 3, 8, "COM2", 2, 2, 1, 200, 400, 7200, 5200},
