@@ -188,3 +188,44 @@ TEST(PostDrawing, ColourMapBands)
     const auto linear = fills_by_colour(1);
     for (int c : {15, 8, 2, 9, 13, 11, 12, 4, 3}) EXPECT_GT(linear.count(c), 0u) << "colour " << c;
 }
+
+// A uniform field (A = 2e-3 (2x + y), case 2 of the solved sample): every
+// level line is straight, 2x + y constant along it, and the default levels
+// are equidistant.
+TEST(PostDrawing, UniformFieldGivesStraightEquidistantLines)
+{
+    const auto dir = fixture::scratch("uniform");
+    ASSERT_TRUE(samples::write_solved((dir / "prob.elf").string(), 15, 2, 1, 8, 6));
+    std::ifstream f(dir / "prob.elf", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(f), {}};
+    const post::Run r = loaded("uniform", text, "prob\n\n");
+    float xmin, xmax, ymin, ymax;
+    post::limite(r.nna, xmin, xmax, ymin, ymax);
+    int nbval = 9;
+    post::calceq(r.ncle, r.nna, nbval, 1, xmin, xmax, ymin, ymax, 1);
+    Recorder w;
+    w.world(xmin, xmax, ymin, ymax);
+    post::trequi(r.nea, r.nna, nbval, 1, 1, 0);
+    // A = 2e-3 (2x + y), divided by mu0 (no sources, no magnets)
+    const float scale = 2e-3f / post::parm1.xm0;
+    std::map<int, std::pair<float, float>> spread;   // level -> min, max of 2x + y on its vertices
+    for (const auto& l : w.lines())
+        for (const auto& [x, y] : l) {
+            const float s = 2.0f * x + y;
+            int best = 1;
+            for (int m = 2; m <= nbval; ++m)
+                if (std::fabs(post::cmn4.val(m) / scale - s) < std::fabs(post::cmn4.val(best) / scale - s)) best = m;
+            auto [it, fresh] = spread.try_emplace(best, s, s);
+            it->second.first = std::min(it->second.first, s);
+            it->second.second = std::max(it->second.second, s);
+        }
+    const float range = (post::cmn4.val(nbval) - post::cmn4.val(1)) / scale;
+    ASSERT_GE(spread.size(), 7u);
+    for (const auto& [m, mm] : spread) {
+        EXPECT_LT(mm.second - mm.first, 1e-4f * range) << "level " << m;   // straight: one value of 2x + y
+        EXPECT_NEAR((mm.first + mm.second) / 2.0f, post::cmn4.val(m) / scale, 1e-4f * range);
+    }
+    for (int m = 2; m <= nbval; ++m)
+        EXPECT_NEAR(post::cmn4.val(m) - post::cmn4.val(m - 1), (post::cmn4.val(nbval) - post::cmn4.val(1)) / 8.0f,
+                    1e-6f * std::fabs(post::cmn4.val(nbval)));
+}
