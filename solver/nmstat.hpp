@@ -122,15 +122,15 @@ void gauss_elimination(int nno, int mb);
 // of the upper band of the rows and columns not eliminated, row by row, and
 // the right-hand side.
 struct sscopy_block {
-    std::vector<int> start;   // row i's terms at start[i - 1] .. start[i] - 1
+    std::vector<char> kept;   // kept[i]: 1 for a row that is not eliminated
+    std::vector<int> start;   // row i's terms at start[i] .. start[i + 1] - 1
     std::vector<int> col;     // column of each term
     std::vector<float> val;
-    std::vector<float> rhs;
+    std::vector<float> rhs;   // rhs[i]: vdr(i)
     // Bytes the copy may take: the run goes without refinement above it
     // (tests lower it to see that road).
     std::size_t budget = static_cast<std::size_t>(-1);
     int passes = 0;           // corrections applied by the last refinement
-    double last = 0.0;        // largest entry of the last correction applied
 };
 extern sscopy_block sscopy;
 // Copies the constrained band store and vdr; false if there is no memory.
