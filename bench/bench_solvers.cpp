@@ -2,8 +2,8 @@
 // store takes: a polar grid of skewed quadrilaterals, scalar potential,
 // about five stored terms a row, just under 99,999 terms.  Banded Gauss
 // elimination with and without its refinement on that system and on a
-// rectangle of 623 x 67 nodes, whose 41,741 equations and half band of 623
-// are those of a second-order problem of some 10,000 first-order nodes.
+// rectangle of 623 x 67 nodes, whose 41,741 equations and half band of 624
+// are about those of a second-order problem of 10,000 first-order nodes.
 #include "common/console.hpp"
 #include "examples/samples/gridproblem.hpp"
 #include "solver/iccg.hpp"
@@ -11,9 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace solver;
 
@@ -110,6 +112,8 @@ BENCHMARK(BM_Gauss)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
+    // On a shared machine the fastest of the repetitions is the fairest figure.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
