@@ -4,6 +4,7 @@
 #include "blocks.hpp"
 #include "files/problem.hpp"
 
+#include <cstddef>
 #include <ios>
 #include <string>
 #include <vector>
