@@ -1,6 +1,9 @@
 // The two equation solvers on the largest system the conjugate-gradient
 // store takes: a polar grid of skewed quadrilaterals, scalar potential,
-// about five stored terms a row, just under 99,999 terms.
+// about five stored terms a row, just under 99,999 terms.  Banded Gauss
+// elimination with and without its refinement on that system and on a
+// rectangle of 623 x 67 nodes, whose 41,741 equations and half band of 624
+// are about those of a second-order problem of 10,000 first-order nodes.
 #include "common/console.hpp"
 #include "examples/samples/gridproblem.hpp"
 #include "solver/iccg.hpp"
@@ -8,9 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace solver;
 
@@ -19,15 +24,23 @@ namespace {
 struct Problem {
     Run r;
     std::ostringstream sink;
-    Problem(int nr, int nt)
+    // Polar: nr radii from 1 to 2, nt angles over 90 degrees, 0 and 100 on the
+    // inner and outer arcs.  Otherwise a rectangle of nr x nt nodes, x
+    // fastest, 0 and 100 on its bottom and top sides.
+    Problem(int nr, int nt, bool polar = true)
     {
         samples::Grid g;
-        g.polar = true;
+        g.polar = polar;
         g.xs = samples::spaced(1.0f, 2.0f, nr - 1);
-        g.ys = samples::spaced(0.0f, 90.0f, nt - 1);
+        g.ys = polar ? samples::spaced(0.0f, 90.0f, nt - 1) : samples::spaced(0.0f, 0.1f, nt - 1);
         files::ProblemData p = samples::mesh(g);
-        samples::impose(p, 0.0f, [](float x, float y) { return std::hypot(x, y) < 1.0001f; });
-        samples::impose(p, 100.0f, [](float x, float y) { return std::hypot(x, y) > 1.9999f; });
+        if (polar) {
+            samples::impose(p, 0.0f, [](float x, float y) { return std::hypot(x, y) < 1.0001f; });
+            samples::impose(p, 100.0f, [](float x, float y) { return std::hypot(x, y) > 1.9999f; });
+        } else {
+            samples::impose(p, 0.0f, [](float, float y) { return y == 0.0f; });
+            samples::impose(p, 100.0f, [](float, float y) { return y == 0.1f; });
+        }
         common::console().out = &sink;
         reset_blocks();
         load_tables(p, r);
@@ -75,19 +88,33 @@ void BM_Iccg(benchmark::State& state)
 }
 BENCHMARK(BM_Iccg)->Unit(benchmark::kMillisecond);
 
+// Arguments: the problem (0 the polar grid, 1 the rectangle) and 1 to refine
+// the solution as a run does, 0 for the elimination alone.
 void BM_Gauss(benchmark::State& state)
 {
-    Problem pb(141, 141);
+    const bool rectangle = state.range(0) == 1, refined = state.range(1) == 1;
+    Problem pb = rectangle ? Problem(623, 67, false) : Problem(141, 141);
     for (auto _ : state) {
         state.PauseTiming();
         pb.assemble();
+        pb.sink.str("");
         state.ResumeTiming();
-        resol(pb.r.nno, pb.r.mb, 0, pb.r.nfron, 0);
+        if (refined) resol(pb.r.nno, pb.r.mb, 0, pb.r.nfron, 0);
+        else gauss_elimination(pb.r.nno, pb.r.mb);
     }
     state.counters["nodes"] = pb.r.nno;
     state.counters["half_band"] = pb.r.mb;
+    state.counters["passes"] = refined ? sscopy.passes : 0;
 }
-BENCHMARK(BM_Gauss)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gauss)
+    ->ArgNames({"rectangle", "refined"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    // On a shared machine the fastest of the repetitions is the fairest figure.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

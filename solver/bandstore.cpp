@@ -89,6 +89,18 @@ void progress(int n, int nno)
 
 void resol(int nno, int mb, int /*irep*/, int /*nfron*/, int /*iterm*/)
 {
+    const bool kept = keep_system(nno, mb);
+    gauss_elimination(nno, mb);
+    if (kept) {
+        refine(nno, mb);
+    } else {
+        sscopy.passes = 0;
+        common::say(" Matrix Copy not Allocated -- Solution without Refinement");
+    }
+}
+
+void gauss_elimination(int nno, int mb)
+{
     auto& vdr = result.vdr;
     auto& vv = result.vv;
     common::prompt(" Matrix Solution ....");

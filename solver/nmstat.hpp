@@ -4,6 +4,7 @@
 #include "blocks.hpp"
 #include "files/problem.hpp"
 
+#include <cstddef>
 #include <ios>
 #include <string>
 #include <vector>
@@ -111,7 +112,32 @@ void zero(int nno, int mb);
 void ssform(int i1, int i2, int i3, const float ee[3][3], int irep, int nonper);
 void cofron(int nfron, int nno, int iaxe, int ikind, int iterm, int mb);
 void nulper(int irep);
+// Keeps a copy of the system, eliminates, and refines the solution; without
+// memory for the copy, says so and keeps the eliminated solution.
 void resol(int nno, int mb, int irep, int nfron, int iterm);
+// The elimination and back substitution alone: vv from the 32-bit factors.
+void gauss_elimination(int nno, int mb);
+
+// ---- refinement of the band solution (refine.cpp) ----
+// The constrained system as the elimination receives it: the nonzero terms
+// of the upper band of the rows and columns not eliminated, row by row, and
+// the right-hand side.
+struct sscopy_block {
+    std::vector<char> kept;   // kept[i]: 1 for a row that is not eliminated
+    std::vector<int> start;   // row i's terms at start[i] .. start[i + 1] - 1
+    std::vector<int> col;     // column of each term
+    std::vector<float> val;
+    std::vector<float> rhs;   // rhs[i]: vdr(i)
+    // Bytes the copy may take: the run goes without refinement above it
+    // (tests lower it to see that road).
+    std::size_t budget = static_cast<std::size_t>(-1);
+    int passes = 0;           // corrections applied by the last refinement
+};
+extern sscopy_block sscopy;
+// Copies the constrained band store and vdr; false if there is no memory.
+bool keep_system(int nno, int mb);
+// Corrects vv after the elimination while the correction shrinks.
+void refine(int nno, int mb);
 
 // ---- update and decision (verif.cpp) ----
 void verif(float err, int irep, int mint, int ikind, int nrtip, int iternr, int& iverif, float facres,

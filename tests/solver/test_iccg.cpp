@@ -32,7 +32,7 @@ TEST(Iccg, SamePotentialsAsGaussElimination)
             big = std::fmax(big, std::fabs(gauss[static_cast<std::size_t>(i - 1)]));
             diff = std::fmax(diff, std::fabs(result.vv(i) - gauss[static_cast<std::size_t>(i - 1)]));
         }
-        EXPECT_LT(diff, 5e-4f * big) << c.tag << ": max difference " << diff << " of " << big;
+        EXPECT_LT(diff, 2e-5f * big) << c.tag << ": max difference " << diff << " of " << big;
     }
 }
 
