@@ -88,16 +88,23 @@ float fsupe(float v, int& i)
 void chkmnx(int base, int n, const float* v)
 {
     if (it(base, 11) != it(base, 12) || n < 1) return;
+    // Values at or beyond the "infinite" marker are passed over, and so are
+    // values that are not finite numbers: a NaN would make the whole range NaN.
     const float inf = at(base_common + 3);
-    float lo = v[0], hi = v[0];
-    for (int k = 1; k < n; ++k) {
-        if (!(v[k] < inf)) continue;
-        lo = std::min(lo, v[k]);
-        hi = std::max(hi, v[k]);
+    bool any = false;
+    float lo = 0.0f, hi = 0.0f;
+    for (int k = 0; k < n; ++k) {
+        if (!std::isfinite(v[k]) || (k > 0 && !(v[k] < inf))) continue;
+        lo = any ? std::min(lo, v[k]) : v[k];
+        hi = any ? std::max(hi, v[k]) : v[k];
+        any = true;
     }
     if (lo == hi) {
-        lo = lo - 0.5f;
-        hi = hi + 0.5f;
+        // Equal values: half a unit either side, or more where half a unit
+        // is lost in the rounding of large values.
+        const float half = std::max(0.5f, std::fabs(lo) * 1.0e-3f);
+        lo = lo - half;
+        hi = hi + half;
     }
     it(base, 11) = lo;
     it(base, 12) = hi;
@@ -136,6 +143,7 @@ void labopt(int base)
         hi = hi0;
         step = range / static_cast<float>(n) * factor;
         if (log) step = rndup(step, 1.0f);
+        if (!(step > 0.0f) || !std::isfinite(step)) step = 1.0f;  // an empty or unbounded range
         int e = static_cast<int>(rnddn(std::log10(step), 1.0f));
         const float p = std::pow(10.0f, static_cast<float>(e));
         if (!neat) e = e - 2;
@@ -212,6 +220,9 @@ void maxlab(int base)
     int width, decimals = 0, exponent = 0;
     if (i < 0 || d >= 0) {
         width = std::max(1, i) - std::min(0, d) + s + (i < 0 ? 1 : 0);
+        // Labels below 1 keep the decimals of the interval; without them
+        // every label of an axis below 0.1 would read 0.
+        decimals = std::max(0, -d);
         if (width > 5 && it(base, 21) >= 0.0f && (base == base_x || width > 6)) {
             exponent = static_cast<int>(rnddn(static_cast<float>(i - tpos), it(base, 21) == 2.0f ? 3.0f : 1.0f));
             width = i - d + s + 2;
@@ -451,6 +462,8 @@ void wlabel(int base)
 std::string label_text(float value, int width, int decimals)
 {
     char buf[64];
+    // A value that rounds to zero is written without a sign ("-0.0").
+    if (std::fabs(value) < 0.5f * std::pow(10.0f, static_cast<float>(-decimals))) value = 0.0f;
     if (decimals == 0) {
         std::snprintf(buf, sizeof buf, "%*ld", width, std::lround(value));
         return buf;
@@ -505,11 +518,15 @@ void tkchck(int n, const float* x, const float* y)
 
 void tkdisp(int n, const float* x, const float* y)
 {
+    // The graph is one record on a plotter: its end is held until the last
+    // label, not written after every grid dot.
+    gks::gksend(0);
     tkswn();
     tkplot(n, x, y);
     tkgrid();
     wlabel(base_x);
     wlabel(base_y);
+    gks::gksend(2);
 }
 
 } // namespace axes

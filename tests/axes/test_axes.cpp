@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include <memory>
 
 using namespace axes;
@@ -85,6 +86,39 @@ TEST(Axes, LargeLabelsGetACommonFactor)
     EXPECT_EQ(label_text(-3.0f, 3, 0), " -3");
 }
 
+// Small values keep their decimals, zero has no sign, and ranges that are
+// empty (equal values, also large ones) or begin with a NaN are widened to
+// something an axis can show: finite neat limits around the data, and
+// labels that read back as the values of their ticks.
+TEST(Axes, SmallEqualAndDamagedRanges)
+{
+    const std::vector<float> cases[] = {
+        {0.0f, 0.05f}, {0.001f, 0.0042f}, {-0.03f, 0.02f}, {2.0e7f, 2.0e7f}, {NAN, 1.0f, 3.0f}, {3.0f, 3.0f},
+    };
+    for (const auto& v : cases) {
+        SCOPED_TRACE(v.back());
+        page();
+        const std::vector<float> y(v.size(), 1.0f);
+        tkchck(static_cast<int>(v.size()), v.data(), y.data());
+        const float lo = item(base_x, 11), hi = item(base_x, 12);
+        ASSERT_TRUE(std::isfinite(lo) && std::isfinite(hi) && hi > lo);
+        EXPECT_LE(lo, v.back());
+        EXPECT_GE(hi, v.back());
+        const int width = static_cast<int>(item(base_x, 17)), decimals = static_cast<int>(item(base_x, 10));
+        const float scale = std::pow(10.0f, -item(base_x, 18));
+        const int n = static_cast<int>(item(base_x, 5));
+        ASSERT_GT(width, 0);
+        ASSERT_GE(n, 1);
+        for (int k = 0; k <= n; ++k) {
+            const float value = lo + static_cast<float>(k) * (hi - lo) / static_cast<float>(n);
+            const std::string t = label_text(value * scale, width, decimals);
+            EXPECT_NEAR(std::stof(t) / scale, value, 0.5f * (hi - lo) / static_cast<float>(n)) << t;
+        }
+    }
+    EXPECT_EQ(label_text(-0.001f, 4, 1), " 0.0");
+    EXPECT_EQ(label_text(-0.2f, 4, 0), "   0");
+}
+
 class AxesPicture : public ::testing::Test {
 protected:
     gks_test::ScratchDir dir{"axes"};
@@ -142,7 +176,17 @@ TEST_F(AxesPicture, CurveAxesGridAndLabels)
     float px, py;
     gks::locat(1, 1, key, 0, px, py);  // the snapshot: build/tests/snap0001.png
     close();                           // writes the log
-    EXPECT_GT(lines(), 49 + 40);       // the curve, ticks, grid dots and label strokes
+    // The whole picture against its committed primitive log (the curve,
+    // the frame, ticks, grid dots and labels in device pixels);
+    // NUMAG_UPDATE_GOLDEN=1 writes it anew.
+    std::ifstream in(dir.path() / "prims.log", std::ios::binary);
+    const std::string got{std::istreambuf_iterator<char>(in), {}};
+    const std::string golden = std::string(NUMAG_TEST_SOURCE) + "/axes/axes_picture.prims";
+    if (std::getenv("NUMAG_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << got;
+    std::ifstream g(golden, std::ios::binary);
+    const std::string want{std::istreambuf_iterator<char>(g), {}};
+    EXPECT_EQ(got, want) << "differs from " << golden;
+    EXPECT_GT(lines(), 49 + 40);
 }
 
 TEST_F(AxesPicture, OnePointDrawsOnlyTheAxes)
