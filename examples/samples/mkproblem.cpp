@@ -1,6 +1,6 @@
 // nmsample NAME [FILE]: writes one of the bundled sample problems
 // (capacitor, solenoid, ccore, magnet; nodes:N and band:MB:N for the limit
-// tests) as a problem file, NAME.elf by default.
+// tests, blocks:NX:NY for a large mesh) as a problem file, NAME.elf by default.
 #include "gridproblem.hpp"
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: nmsample capacitor|solenoid|ccore|magnet [file]\n");
+        std::fprintf(stderr, "usage: nmsample capacitor|solenoid|ccore|magnet|blocks:NX:NY [file]\n");
         return 2;
     }
     const std::string name = argv[1];
