@@ -2,7 +2,9 @@
 // headless raster: a mesh of NX x NY cells in triangles (blocks of three plot
 // colours), on a virtual X server started for the run.  Each iteration times
 // both, from the opening of the workstation to the end of the wait for the
-// click; the counter `ratio` is the window's time over the raster's.
+// click; the counter `ratio` is the window's time over the raster's.  The
+// smallest mesh shows what opening a window costs by itself (the display
+// connection, the font configuration); five repetitions give the median.
 //   build/bench/bench_window
 #include "examples/samples/gridproblem.hpp"
 #include "tests/graphics/window_harness.hpp"
@@ -41,11 +43,14 @@ void BM_MeshPlotWindowOverHeadless(benchmark::State& state)
     state.counters["ratio"] = window / headless;
 }
 BENCHMARK(BM_MeshPlotWindowOverHeadless)
+    ->Args({4, 4})
     ->Args({80, 73})
     ->Args({160, 146})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

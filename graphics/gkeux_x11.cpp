@@ -8,9 +8,11 @@
 // the image is copied to the window where the picture is looked at: at an
 // input wait, an update, and at most every few tens of milliseconds while a
 // long drawing goes on, so that it shows its progress; exposures copy the
-// image back.  Nothing waits for the server while drawing.  The window keeps one size (its
-// minimum and maximum sizes are equal) and asks the window manager for no
-// close or resize function; a close request from the frame is ignored.
+// image back.  Nothing waits for the server while drawing.
+//
+// The window keeps one size (its minimum and maximum sizes are equal) and
+// asks the window manager for no close or resize function; a close request
+// from the frame is ignored.
 #include "graphics/gkeux_surface.hpp"
 
 #include "graphics/curgks.xbm"
@@ -25,8 +27,10 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <map>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -47,11 +51,27 @@ const char* liberation(const std::string& face)
     return "Liberation Sans";
 }
 
+// A 16-bit colour component placed in the bits of a true-colour mask.
+unsigned long true_colour(unsigned long mask, unsigned short v)
+{
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask), bits = std::popcount(mask);
+    const unsigned long top = bits >= 16 ? static_cast<unsigned long>(v) << (bits - 16) : v >> (16 - bits);
+    return top << shift;
+}
+
 class X11Surface : public Surface {
 public:
-    explicit X11Surface(Display* d) : dpy_(d), scr_(DefaultScreen(d)) { XSetErrorHandler(ignore_error); }
+    // The font configuration is read on a second thread while the window
+    // opens and the first picture is drawn: it is the longest part of the
+    // start, and the first text waits for it.
+    explicit X11Surface(Display* d) : dpy_(d), scr_(DefaultScreen(d)), font_setup_([] { FcInit(); })
+    {
+        XSetErrorHandler(ignore_error);
+    }
     ~X11Surface() override
     {
+        if (font_setup_.joinable()) font_setup_.join();
         close();
         for (auto& f : fonts_) XftFontClose(dpy_, f.second);
         XCloseDisplay(dpy_);
@@ -109,6 +129,7 @@ private:
     int run_ci_ = 0;
     std::vector<XSegment> segments_;
     std::vector<XPoint> points_;
+    std::thread font_setup_;
     std::map<std::tuple<std::string, bool, bool, int>, XftFont*> fonts_;
     XftFont* font_ = nullptr;
 };
@@ -154,7 +175,13 @@ bool X11Surface::open(int width, int height)
         c.green = static_cast<unsigned short>(coltab[i].g * 257);
         c.blue = static_cast<unsigned short>(coltab[i].b * 257);
         c.flags = DoRed | DoGreen | DoBlue;
-        pixel_[i] = XAllocColor(dpy_, cmap, &c) ? c.pixel : WhitePixel(dpy_, scr_);
+        // A true-colour visual gives the pixel from its masks, without a
+        // round trip to the server for each colour.
+        if (vis->c_class == TrueColor)
+            pixel_[i] = true_colour(vis->red_mask, c.red) | true_colour(vis->green_mask, c.green) |
+                        true_colour(vis->blue_mask, c.blue);
+        else
+            pixel_[i] = XAllocColor(dpy_, cmap, &c) ? c.pixel : WhitePixel(dpy_, scr_);
         const XRenderColor rc{c.red, c.green, c.blue, 0xffff};
         XftColorAllocValue(dpy_, vis, cmap, &rc, &xcol_[i]);
     }
@@ -364,6 +391,7 @@ void X11Surface::show()
 // Opens the face at the pixel height of its whole cell (ascent + descent).
 void X11Surface::set_font(const WinFont& wf, int pixels)
 {
+    if (font_setup_.joinable()) font_setup_.join();
     const auto k = std::make_tuple(wf.face, wf.bold, wf.italic, pixels);
     if (auto it = fonts_.find(k); it != fonts_.end()) {
         font_ = it->second;

@@ -209,8 +209,8 @@ PlotRun mesh_plot_window(const files::ProblemData& p, const std::string& display
         XWindowAttributes a{};
         bool waiting = false;
         for (int k = 0; k < 60000 && child.running() && !waiting; ++k) {
-            if (!w) w = find_gks_window(dpy);
-            if (w && XGetWindowAttributes(dpy, w, &a)) {
+            if (!w && (w = find_gks_window(dpy)) != 0 && !XGetWindowAttributes(dpy, w, &a)) w = 0;
+            if (w) {
                 Window root, inner;
                 int rx, ry;
                 unsigned mask;
