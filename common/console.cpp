@@ -36,9 +36,16 @@ void bell()
     console().out->flush();
 }
 
+namespace {
+void (*before_read)() = nullptr;
+}
+
+void set_before_read(void (*hook)()) { before_read = hook; }
+
 bool try_read_line(std::string& line)
 {
     console().out->flush();
+    if (before_read) before_read();
     if (!std::getline(*console().in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;

@@ -32,6 +32,10 @@ void blank_lines(int n);
 // Rings the console bell (character 7).
 void bell();
 
+// A routine called before every wait for a console line (null for none): the
+// graphics window shows all it has drawn while the user types.
+void set_before_read(void (*hook)());
+
 // Reads one line (without its line end).  End of input ends the program.
 std::string read_line();
 

@@ -4,6 +4,7 @@
 
 #include "graphics/gkeux_raster.hpp"
 
+#include "common/console.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,8 +15,27 @@ namespace gks {
 
 using namespace gkeux;
 
+namespace {
+
+// The open screen, brought up to date before each console read.
+Gkeux* open_screen = nullptr;
+
+void show_screen()
+{
+    if (open_screen) open_screen->update();
+}
+
+void forget_screen(const Gkeux* g)
+{
+    if (open_screen != g) return;
+    open_screen = nullptr;
+    common::set_before_read(nullptr);
+}
+
+} // namespace
+
 Gkeux::Gkeux(Backend backend) : backend_(backend) {}
-Gkeux::~Gkeux() = default;
+Gkeux::~Gkeux() { forget_screen(this); }
 
 // Reads the configuration and picks the surface, once per run.
 void Gkeux::prepare()
@@ -51,6 +71,8 @@ bool Gkeux::open(int)
     surface_->size(cfg_, width_, height_);
     if (!surface_->open(width_, height_)) return false;
     is_open_ = true;
+    open_screen = this;
+    common::set_before_read(show_screen);
     tr_.set_window(0.0f, 1.0f, 0.0f, 1.0f);
     tr_.set_viewport(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_));
     // The pen and the pointer start at the centre.
@@ -70,6 +92,7 @@ void Gkeux::close()
     if (!is_open_) return;
     surface_->close();
     is_open_ = false;
+    forget_screen(this);
 }
 
 void Gkeux::set_window(float xmin, float xmax, float ymin, float ymax)

@@ -58,6 +58,7 @@ private:
     // Input waits.
     bool next_event(ScriptEvent& e);
     void at_wait();
+    bool snapshot_folder(const char* dir);
     // The primitive log is kept (NUMAG_PRIMLOG); log writes one record.
     static bool logging();
     static void log(const std::string& s);
@@ -73,6 +74,7 @@ private:
     static bool loaded_, scripted_;
     static std::deque<ScriptEvent> events_;
     static int snapshot_;
+    static int snapshot_folder_;   // 0 not yet seen, 1 there, -1 cannot be made
     static std::ofstream log_;
     static std::string log_name_;
 };

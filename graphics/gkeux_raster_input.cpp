@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace gks::gkeux {
@@ -19,6 +20,7 @@ bool RasterSurface::loaded_ = false;
 bool RasterSurface::scripted_ = false;
 std::deque<ScriptEvent> RasterSurface::events_;
 int RasterSurface::snapshot_ = 0;
+int RasterSurface::snapshot_folder_ = 0;
 std::ofstream RasterSurface::log_;
 std::string RasterSurface::log_name_;
 
@@ -27,6 +29,7 @@ void RasterSurface::reset_run()
     loaded_ = scripted_ = false;
     events_.clear();
     snapshot_ = 0;
+    snapshot_folder_ = 0;
     if (log_.is_open()) log_.close();
     log_name_.clear();
 }
@@ -49,13 +52,29 @@ void RasterSurface::log(const std::string& s)
     log_.flush();
 }
 
+// The snapshot folder is made at the first snapshot of the run when it is
+// not there; when it cannot be made, that is said once and no snapshot is
+// written.
+bool RasterSurface::snapshot_folder(const char* dir)
+{
+    if (snapshot_folder_ == 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        snapshot_folder_ = std::filesystem::is_directory(dir, ec) ? 1 : -1;
+        if (snapshot_folder_ < 0)
+            std::cerr << " Snapshots: the folder " << dir << " cannot be created"
+                      << (ec ? " (" + ec.message() + ")" : std::string()) << "; no snapshot is written.\n";
+    }
+    return snapshot_folder_ > 0;
+}
+
 // The snapshot of this wait, when the picture changed.
 void RasterSurface::at_wait()
 {
     if (!changed_) return;
     changed_ = false;
     const char* dir = std::getenv("NUMAG_SNAPSHOTS");
-    if (!dir) return;
+    if (!dir || !snapshot_folder(dir)) return;
     char name[32];
     std::snprintf(name, sizeof name, "/snap%04d.png", ++snapshot_);
     const std::string path = std::string(dir) + name;

@@ -39,8 +39,10 @@ public:
     // Fills a polygon and draws its outline, in one colour.
     virtual void polygon(int n, const int* x, const int* y, int ci) = 0;
     virtual void clear() = 0;
+    // Output was sent: a surface may hold it back for a few tens of
+    // milliseconds, to show it with what follows.
     virtual void flush() {}
-    // Flushes and waits until the device has drawn everything.
+    // Shows everything drawn and waits until the device has drawn it.
     virtual void sync() { flush(); }
 
     // Window fonts; terminals have none (the kernel strokes their text).

@@ -1,11 +1,18 @@
 // The X11 window of the screen workstation (Xlib for drawing and events,
 // Xft for the window fonts).
 //
-// Everything is drawn into an off-screen pixmap, the window's backing image,
-// and the changed part is copied to the window when the kernel sends its
-// output; exposures copy the image back.  The window keeps one size (its
-// minimum and maximum sizes are equal) and asks the window manager for no
-// close or resize function; a close request from the frame is ignored.
+// Everything is drawn into an off-screen pixmap, the window's backing image.
+// Lines and points are gathered into runs of one colour and sent as one
+// request a run (XDrawSegments, XDrawPoints), in the order they were drawn,
+// so the picture is the one single requests would give.  The changed part of
+// the image is copied to the window where the picture is looked at: at an
+// input wait, an update, and at most every few tens of milliseconds while a
+// long drawing goes on, so that it shows its progress; exposures copy the
+// image back.  Nothing waits for the server while drawing.
+//
+// The window keeps one size (its minimum and maximum sizes are equal) and
+// asks the window manager for no close or resize function; a close request
+// from the frame is ignored.
 #include "graphics/gkeux_surface.hpp"
 
 #include "graphics/curgks.xbm"
@@ -20,7 +27,10 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -41,11 +51,27 @@ const char* liberation(const std::string& face)
     return "Liberation Sans";
 }
 
+// A 16-bit colour component placed in the bits of a true-colour mask.
+unsigned long true_colour(unsigned long mask, unsigned short v)
+{
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask), bits = std::popcount(mask);
+    const unsigned long top = bits >= 16 ? static_cast<unsigned long>(v) << (bits - 16) : v >> (16 - bits);
+    return top << shift;
+}
+
 class X11Surface : public Surface {
 public:
-    explicit X11Surface(Display* d) : dpy_(d), scr_(DefaultScreen(d)) { XSetErrorHandler(ignore_error); }
+    // The font configuration is read on a second thread while the window
+    // opens and the first picture is drawn: it is the longest part of the
+    // start, and the first text waits for it.
+    explicit X11Surface(Display* d) : dpy_(d), scr_(DefaultScreen(d)), font_setup_([] { FcInit(); })
+    {
+        XSetErrorHandler(ignore_error);
+    }
     ~X11Surface() override
     {
+        if (font_setup_.joinable()) font_setup_.join();
         close();
         for (auto& f : fonts_) XftFontClose(dpy_, f.second);
         XCloseDisplay(dpy_);
@@ -61,7 +87,7 @@ public:
     void flush() override;
     void sync() override
     {
-        flush();
+        show();
         XSync(dpy_, False);
     }
     void set_font(const WinFont& wf, int pixels) override;
@@ -73,6 +99,12 @@ public:
 private:
     int row(int y) const { return h_ - y; }
     void touch(int c0, int r0, int c1, int r1);
+    // Runs of lines or points: one colour, one kind, in drawing order.
+    enum class Run { none, segments, points };
+    void start_run(Run kind, int ci);
+    void end_run();
+    // Sends the run and copies the changed part of the image to the window.
+    void show();
     void repaint(int c, int r, int w, int h);
     void expose_pending();
     bool wait_mapped();
@@ -89,8 +121,15 @@ private:
     XftColor xcol_[table_colours] = {};
     Cursor curgks_ = 0, arrow_ = 0;
     int w_ = 0, h_ = 0;
-    // Changed part of the image not yet copied to the window.
+    // Changed part of the image not yet copied to the window, and when the
+    // window was last brought up to date.
     int dc0_ = 1, dr0_ = 1, dc1_ = 0, dr1_ = 0;
+    std::chrono::steady_clock::time_point shown_;
+    Run run_ = Run::none;
+    int run_ci_ = 0;
+    std::vector<XSegment> segments_;
+    std::vector<XPoint> points_;
+    std::thread font_setup_;
     std::map<std::tuple<std::string, bool, bool, int>, XftFont*> fonts_;
     XftFont* font_ = nullptr;
 };
@@ -136,7 +175,13 @@ bool X11Surface::open(int width, int height)
         c.green = static_cast<unsigned short>(coltab[i].g * 257);
         c.blue = static_cast<unsigned short>(coltab[i].b * 257);
         c.flags = DoRed | DoGreen | DoBlue;
-        pixel_[i] = XAllocColor(dpy_, cmap, &c) ? c.pixel : WhitePixel(dpy_, scr_);
+        // A true-colour visual gives the pixel from its masks, without a
+        // round trip to the server for each colour.
+        if (vis->c_class == TrueColor)
+            pixel_[i] = true_colour(vis->red_mask, c.red) | true_colour(vis->green_mask, c.green) |
+                        true_colour(vis->blue_mask, c.blue);
+        else
+            pixel_[i] = XAllocColor(dpy_, cmap, &c) ? c.pixel : WhitePixel(dpy_, scr_);
         const XRenderColor rc{c.red, c.green, c.blue, 0xffff};
         XftColorAllocValue(dpy_, vis, cmap, &rc, &xcol_[i]);
     }
@@ -168,7 +213,11 @@ bool X11Surface::open(int width, int height)
 
     pix_ = XCreatePixmap(dpy_, win_, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1),
                          static_cast<unsigned>(DefaultDepth(dpy_, scr_)));
-    gc_ = XCreateGC(dpy_, pix_, 0, nullptr);
+    // Copies from the pixmap never need graphics exposures; left on, every
+    // copy would queue a NoExpose event.
+    XGCValues gv;
+    gv.graphics_exposures = False;
+    gc_ = XCreateGC(dpy_, pix_, GCGraphicsExposures, &gv);
     xft_ = XftDrawCreate(dpy_, pix_, vis, cmap);
 
     // The cursor "curgks", or the up arrow when it cannot be made.
@@ -189,7 +238,7 @@ bool X11Surface::open(int width, int height)
     // Brought to the front once, and given the focus.
     XMapRaised(dpy_, win_);
     if (wait_mapped()) XSetInputFocus(dpy_, win_, RevertToParent, CurrentTime);
-    flush();
+    show();
     return true;
 }
 
@@ -210,6 +259,9 @@ bool X11Surface::wait_mapped()
 void X11Surface::close()
 {
     if (!win_) return;
+    run_ = Run::none;
+    segments_.clear();
+    points_.clear();
     font_ = nullptr;
     XftDrawDestroy(xft_);
     XFreeGC(dpy_, gc_);
@@ -238,22 +290,47 @@ void X11Surface::touch(int c0, int r0, int c1, int r1)
     dr1_ = std::max(dr1_, r1);
 }
 
+// A run holds at most this many lines or points before it is sent.
+constexpr std::size_t run_limit = 4096;
+
+void X11Surface::start_run(Run kind, int ci)
+{
+    if (run_ == kind && run_ci_ == ci && segments_.size() < run_limit && points_.size() < run_limit) return;
+    end_run();
+    run_ = kind;
+    run_ci_ = ci;
+}
+
+void X11Surface::end_run()
+{
+    if (run_ == Run::none) return;
+    XSetForeground(dpy_, gc_, pixel_[run_ci_]);
+    if (!segments_.empty()) XDrawSegments(dpy_, pix_, gc_, segments_.data(), static_cast<int>(segments_.size()));
+    if (!points_.empty())
+        XDrawPoints(dpy_, pix_, gc_, points_.data(), static_cast<int>(points_.size()), CoordModeOrigin);
+    segments_.clear();
+    points_.clear();
+    run_ = Run::none;
+}
+
 void X11Surface::line(int x0, int y0, int x1, int y1, int ci)
 {
-    XSetForeground(dpy_, gc_, pixel_[ci]);
-    XDrawLine(dpy_, pix_, gc_, x0, row(y0), x1, row(y1));
+    start_run(Run::segments, ci);
+    segments_.push_back({static_cast<short>(x0), static_cast<short>(row(y0)), static_cast<short>(x1),
+                         static_cast<short>(row(y1))});
     touch(std::min(x0, x1), std::min(row(y0), row(y1)), std::max(x0, x1), std::max(row(y0), row(y1)));
 }
 
 void X11Surface::pixel(int x, int y, int ci)
 {
-    XSetForeground(dpy_, gc_, pixel_[ci]);
-    XDrawPoint(dpy_, pix_, gc_, x, row(y));
+    start_run(Run::points, ci);
+    points_.push_back({static_cast<short>(x), static_cast<short>(row(y))});
     touch(x, row(y), x, row(y));
 }
 
 void X11Surface::polygon(int n, const int* x, const int* y, int ci)
 {
+    end_run();
     std::vector<XPoint> p(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i < n; ++i) {
         p[static_cast<std::size_t>(i)].x = static_cast<short>(x[i]);
@@ -268,6 +345,7 @@ void X11Surface::polygon(int n, const int* x, const int* y, int ci)
 
 void X11Surface::clear()
 {
+    end_run();
     XSetForeground(dpy_, gc_, pixel_[0]);
     XFillRectangle(dpy_, pix_, gc_, 0, 0, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1));
     touch(0, 0, w_, h_);
@@ -285,10 +363,19 @@ void X11Surface::expose_pending()
         repaint(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
 }
 
-// Copies the changed part of the image to the window.
+// The kernel sends its output after every primitive: the window is brought
+// up to date when it was last some tens of milliseconds ago, so a long
+// drawing shows its progress without a copy for every primitive.
 void X11Surface::flush()
 {
     if (!win_) return;
+    if (std::chrono::steady_clock::now() - shown_ >= std::chrono::milliseconds(40)) show();
+}
+
+void X11Surface::show()
+{
+    if (!win_) return;
+    end_run();
     if (dc0_ <= dc1_) {
         const int c0 = std::max(dc0_, 0), r0 = std::max(dr0_, 0);
         const int c1 = std::min(dc1_, w_), r1 = std::min(dr1_, h_);
@@ -298,11 +385,13 @@ void X11Surface::flush()
     }
     expose_pending();
     XFlush(dpy_);
+    shown_ = std::chrono::steady_clock::now();
 }
 
 // Opens the face at the pixel height of its whole cell (ascent + descent).
 void X11Surface::set_font(const WinFont& wf, int pixels)
 {
+    if (font_setup_.joinable()) font_setup_.join();
     const auto k = std::make_tuple(wf.face, wf.bold, wf.italic, pixels);
     if (auto it = fonts_.find(k); it != fonts_.end()) {
         font_ = it->second;
@@ -330,6 +419,7 @@ void X11Surface::set_font(const WinFont& wf, int pixels)
 void X11Surface::text(int x, int y, std::string_view s, int ci)
 {
     if (!font_) return;
+    end_run();
     int w, h;
     measure(s, w, h);
     const int base = row(y) - font_->descent;
@@ -367,6 +457,7 @@ int X11Surface::key_code(XKeyEvent& ev)
 int X11Surface::locator(int& x, int& y)
 {
     XEvent ev;
+    show();
     XSync(dpy_, False);
     while (XCheckWindowEvent(dpy_, win_, ButtonPressMask, &ev)) {
     }
@@ -408,6 +499,7 @@ int X11Surface::locator(int& x, int& y)
 int X11Surface::key()
 {
     XEvent ev;
+    show();
     for (;;) {
         XNextEvent(dpy_, &ev);
         if (ev.type == Expose && ev.xexpose.window == win_)

@@ -47,6 +47,16 @@ void draw_window(const Run& r, const Box& b, int itip)
     tracele(r);
 }
 
+// The instruction of the pick under way, shown again in the dialog line
+// when the window is redrawn after a zoom.
+std::string instruction;
+
+void instruct(const std::string& text)
+{
+    instruction = text;
+    menu::ecrdial(text);
+}
+
 // Reads the value of the command in the dialog line: a material that has an
 // entry in the library, or a whole source number of at most 50; anything
 // else is refused with the reason in front of the prompt.
@@ -67,11 +77,11 @@ void ask_value(int itip, int& lmeio, float& xcorr, float& xcorf, int icirc)
     }
     xcorf = 0.0f;
     if (itip == 1)
-        menu::ecrdial(icirc == 1 ? "Click on the Elements Defining Materials - COU      NTERCLOCKWISE"
-                                 : "Click on the Elements Defining Materials");
+        instruct(icirc == 1 ? "Click on the Elements Defining Materials - COU      NTERCLOCKWISE"
+                            : "Click on the Elements Defining Materials");
     else
-        menu::ecrdial(icirc == 1 ? "Click on the Elements Defining Sources - COUNT      ERCLOCKWISE"
-                                 : "Click on the Elements Defining Sources");
+        instruct(icirc == 1 ? "Click on the Elements Defining Sources - COUNT      ERCLOCKWISE"
+                            : "Click on the Elements Defining Sources");
 }
 
 Box view;  // the box of the picking window
@@ -90,14 +100,15 @@ int vertrr(const Run& r, int& ia1, float& x1, float& y1, int& lmeio, float& xcor
         if (full) view = full_view(r);
         full = false;
         draw_window(r, view, itip);
+        if (asked) menu::ecrdial(instruction);
         if (key == 'C') {
             ia1 = 'C';
             return ia1;
         }
         if (ivolta != 1 && !zoom && !asked) {
             if (itip == 3)
-                menu::ecrdial(r.icar == 1 ? "Click on the Nodes over the Straigh    t Line Defining Boundary Conditions"
-                                          : "Click on the Nodes on CounterClockw    ise Arc Or on a Radial Line");
+                instruct(r.icar == 1 ? "Click on the Nodes over the Straigh    t Line Defining Boundary Conditions"
+                                     : "Click on the Nodes on CounterClockw    ise Arc Or on a Radial Line");
             else
                 ask_value(itip, lmeio, xcorr, xcorf, r.icirc);
             asked = true;

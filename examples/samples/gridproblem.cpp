@@ -222,6 +222,28 @@ files::ProblemData nodes(int n)
     return p;
 }
 
+// A grid of nx x ny cells split into triangles, in blocks of 5 x 5 cells
+// that take turns being air, soft iron (material 2) and air carrying source
+// 1; A = 0 on the four sides.  A large mesh in three plot colours.
+files::ProblemData blocks(int nx, int ny)
+{
+    Grid g;
+    g.fatul = 1000.0f;
+    g.triangles = true;
+    g.xs = spaced(0.0f, static_cast<float>(nx), nx);
+    g.ys = spaced(0.0f, static_cast<float>(ny), ny);
+    auto kind = [](float x, float y) { return (static_cast<int>(x / 5.0f) + static_cast<int>(y / 5.0f)) % 3; };
+    g.material = [kind](float x, float y) { return kind(x, y) == 1 ? 2 : 1; };
+    g.source = [kind](float x, float y) { return kind(x, y) == 2 ? 1.0f : 0.0f; };
+    files::ProblemData p = mesh(g);
+    const float w = static_cast<float>(nx), h = static_cast<float>(ny);
+    impose(p, 0.0f, [](float, float y) { return near(y, 0.0f); });
+    impose(p, 0.0f, [w](float x, float) { return near(x, w); });
+    impose(p, 0.0f, [h](float, float y) { return near(y, h); });
+    impose(p, 0.0f, [](float x, float) { return near(x, 0.0f); });
+    return p;
+}
+
 // n nodes on a line and one triangle joining nodes 1, 2 and mb + 1, so that
 // the half band width is mb; every node is imposed (lines of at most 1999
 // nodes), so the system is solved at once.
@@ -272,6 +294,8 @@ files::ProblemData sample(const std::string& name)
     }
     if (std::sscanf(name.c_str(), "nodes:%d", &a) == 1 && a > 3) return nodes(a);
     if (std::sscanf(name.c_str(), "band:%d:%d", &a, &b) == 2 && a >= 2 && b > a) return band(a, b);
+    if (std::sscanf(name.c_str(), "blocks:%d:%d", &a, &b) == 2 && a >= 1 && b >= 1 && a <= 1000 && b <= 1000)
+        return blocks(a, b);
     return {};
 }
 

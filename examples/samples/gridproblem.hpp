@@ -45,8 +45,9 @@ bool write(const files::ProblemData& p, const std::string& path);
 
 // The bundled samples by name: "capacitor", "solenoid", "ccore", "magnet";
 // and for limit tests "nodes:N" (a grid of exactly N nodes) and "band:MB:N"
-// (N nodes, half band width MB, every node imposed).  Empty data (nno 0) for
-// an unknown name.
+// (N nodes, half band width MB, every node imposed); "blocks:NX:NY" a large
+// mesh of 2 NX NY triangles in blocks of air, iron and a current source.
+// Empty data (nno 0) for an unknown name.
 files::ProblemData sample(const std::string& name);
 
 } // namespace samples

@@ -250,6 +250,37 @@ TEST_F(Headless, SnapshotAtEachWaitAfterAChange)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "snap0002.png"));
 }
 
+// A snapshot folder that is not there is made; one that cannot be made (a
+// file stands in its path) is reported once and the run goes on.
+TEST_F(Headless, SnapshotFolderMadeOrReportedOnce)
+{
+    ::setenv("NUMAG_SNAPSHOTS", (dir.path() / "snaps" / "run").c_str(), 1);
+    script("key a\nkey b\nkey c\n");
+    open("30 DIM=200,100\n");
+    gks_test::draw_screen_picture();
+    drv->key();
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "snaps" / "run" / "snap0001.png"));
+    gdawk(1);
+    gclwk(1);
+    gclks();
+
+    RasterSurface::reset_run();
+    dir.write("plain", "a file\n");
+    ::setenv("NUMAG_SNAPSHOTS", (dir.path() / "plain" / "snaps").c_str(), 1);
+    script("key a\nkey b\n");
+    open("30 DIM=200,100\n");
+    testing::internal::CaptureStderr();
+    gks_test::draw_screen_picture();
+    drv->key();
+    gclrwk(1, 1);
+    drv->key();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find(" Snapshots: the folder " + (dir.path() / "plain" / "snaps").string() + " cannot be created"),
+              0u)
+        << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+}
+
 using HeadlessDeath = Headless;
 
 TEST_F(HeadlessDeath, WaitWithoutDisplayOrScriptEnds)

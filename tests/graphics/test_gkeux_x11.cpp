@@ -4,18 +4,22 @@
 // when Xvfb or xdotool is missing; an alarm ends the run rather than let a
 // lost event hang it.
 #include "gkeux_fixture.hpp"
+#include "window_harness.hpp"
 
 #include "graphics/gkeux.hpp"
 #include "graphics/gkeux_png.hpp"
 #include "graphics/gkeux_raster.hpp"
+#include "examples/samples/gridproblem.hpp"
 #include "graphics/gkn.hpp"
 #include "menu/menu.hpp"
+#include "common/console.hpp"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -31,76 +35,19 @@ using namespace gks;
 
 namespace {
 
-bool have(const char* prog)
-{
-    return std::system((std::string("command -v ") + prog + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 class RealWindow : public ::testing::Test {
 protected:
-    static inline pid_t server_ = 0;
+    // One virtual server for the suite, when Xvfb and xdotool are there.
+    static inline std::unique_ptr<gks_test::VirtualServer> server_;
     static inline std::string display_;
 
-    // One virtual server 1280 x 1024 for the suite; its number comes back
-    // on a pipe when it is ready.  It must not reset when its last client
-    // leaves: a reset writes the number again, to a pipe no longer read,
-    // and the server dies of it.  Servers of test processes running side
-    // by side are started one at a time (a lock file), since servers that
-    // start together can both claim a display number; the display is then
-    // tried until it answers, a bounded number of times.
     static void SetUpTestSuite()
     {
-        if (!have("Xvfb") || !have("xdotool")) return;
-        const int lock = open("/tmp/numag_xvfb.lock", O_CREAT | O_RDWR, 0666);
-        if (lock >= 0) flock(lock, LOCK_EX);
-        bool up = false;
-        for (int attempt = 0; attempt < 3 && !up; ++attempt) {
-            display_.clear();
-            start_server();
-            for (int k = 0; k < 50 && !display_.empty() && !up; ++k) {
-                if (Display* d = XOpenDisplay(display_.c_str())) {
-                    XCloseDisplay(d);
-                    up = true;
-                } else {
-                    usleep(100000);
-                }
-            }
-            if (!up && server_ > 0) {
-                kill(server_, SIGTERM);
-                waitpid(server_, nullptr, 0);
-                server_ = 0;
-            }
-        }
-        if (!up) display_.clear();
-        if (lock >= 0) close(lock);
+        if (!gks_test::have_program("Xvfb") || !gks_test::have_program("xdotool")) return;
+        server_ = std::make_unique<gks_test::VirtualServer>();
+        display_ = server_->display();
     }
-    static void start_server()
-    {
-        int fd[2];
-        if (pipe(fd) != 0) return;
-        server_ = fork();
-        if (server_ == 0) {
-            close(fd[0]);
-            const std::string f = std::to_string(fd[1]);
-            freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", "-displayfd", f.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fd[1]);
-        pollfd p{fd[0], POLLIN, 0};
-        char buf[16] = {};
-        if (poll(&p, 1, 20000) == 1 && read(fd[0], buf, sizeof buf - 1) > 0)
-            display_ = ":" + std::to_string(std::atoi(buf));
-        close(fd[0]);
-    }
-    static void TearDownTestSuite()
-    {
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
-    }
+    static void TearDownTestSuite() { server_.reset(); }
 
     gks_test::ScratchDir dir{"x11"};
     std::unique_ptr<gks_test::Env> env;
@@ -141,20 +88,7 @@ protected:
         install_driver(wtype_screen, nullptr);
         attach_unit(95, nullptr);
     }
-    // The window titled "GKSWindow" among the root's children.
-    Window find_window()
-    {
-        Window root, parent, *kids = nullptr, found = 0;
-        unsigned n = 0;
-        XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
-        for (unsigned i = 0; i < n && !found; ++i) {
-            char* name = nullptr;
-            if (XFetchName(dpy, kids[i], &name) && name && std::string(name) == "GKSWindow") found = kids[i];
-            if (name) XFree(name);
-        }
-        if (kids) XFree(kids);
-        return found;
-    }
+    Window find_window() { return gks_test::find_gks_window(dpy); }
     // Runs a shell command in the background.
     static pid_t spawn(const std::string& cmd)
     {
@@ -216,17 +150,8 @@ TEST_F(RealWindow, PictureMatchesHeadless)
     const Window w = find_window();
     ASSERT_NE(w, 0u);
     XSync(dpy, False);
-    XImage* img = XGetImage(dpy, w, 0, 0, 641, 481, AllPlanes, ZPixmap);
-    ASSERT_NE(img, nullptr);
-    std::vector<unsigned char> shot;
-    for (int r = 0; r < 481; ++r)
-        for (int c = 0; c < 641; ++c) {
-            const unsigned long p = XGetPixel(img, c, r);
-            shot.push_back(static_cast<unsigned char>((p >> 16) & 255));
-            shot.push_back(static_cast<unsigned char>((p >> 8) & 255));
-            shot.push_back(static_cast<unsigned char>(p & 255));
-        }
-    XDestroyImage(img);
+    const std::vector<unsigned char> shot = gks_test::screenshot(dpy, w, 641, 481);
+    ASSERT_FALSE(shot.empty());
     close_screen();
 
     gkeux::RasterSurface::reset_run();
@@ -328,6 +253,61 @@ TEST_F(RealWindow, MenuPickFromXdotool)
     int status = 0;
     waitpid(helper, &status, 0);
     EXPECT_EQ(status, 0);
+}
+
+// Lines are held back while a drawing goes on; a wait for a console line
+// first shows everything drawn.
+TEST_F(RealWindow, ConsoleReadShowsTheDrawing)
+{
+    open_screen(Gkeux::Backend::window);
+    const Window w = find_window();
+    ASSERT_NE(w, 0u);
+    gsplci(2);
+    for (int k = 1; k < 10; ++k) {
+        const float x[2] = {0.1f, 0.9f}, y[2] = {0.1f * k, 0.1f * k};
+        gpl(2, x, y);
+    }
+    std::istringstream in("answer\n");
+    const common::Console saved = common::console();
+    common::console().in = &in;
+    std::string line;
+    EXPECT_TRUE(common::try_read_line(line));
+    common::console() = saved;
+    EXPECT_EQ(line, "answer");
+    XSync(dpy, False);
+    const std::vector<unsigned char> shot = gks_test::screenshot(dpy, w, 1081, 825);
+    EXPECT_GT(std::count_if(shot.begin(), shot.end(), [](unsigned char c) { return c != 0; }), 9 * 800);
+}
+
+// The solver's mesh plot of 11,680 triangles in three colours and 5,994 node
+// squares, in the window and in the headless raster: the whole picture is
+// on the screen at the wait for the click, and it is the raster's picture
+// but for the glyphs of the two window-font texts (the menu bar, rows 0 to
+// 37, and the dialog line below row 780).
+TEST_F(RealWindow, MeshPlotMatchesHeadless)
+{
+    const files::ProblemData p = samples::sample("blocks:80:73");
+    ASSERT_EQ(p.nel, 11680);
+    const gks_test::PlotRun w = gks_test::mesh_plot_window(p, display_, true);
+    ASSERT_TRUE(w.ok) << w.error;
+    const gks_test::PlotRun h = gks_test::mesh_plot_headless(p, true);
+    ASSERT_TRUE(h.ok) << h.error;
+    ASSERT_EQ(w.cols, 1081);
+    ASSERT_EQ(w.rows, 825);
+    ASSERT_EQ(h.cols, w.cols);
+    ASSERT_EQ(h.rows, w.rows);
+    int ink = 0, differ = 0;
+    for (int r = 38; r < 780; ++r)
+        for (int c = 0; c < w.cols; ++c) {
+            const std::size_t k = (static_cast<std::size_t>(r) * w.cols + c) * 3;
+            if (h.rgb[k] || h.rgb[k + 1] || h.rgb[k + 2]) ++ink;
+            if (h.rgb[k] != w.rgb[k] || h.rgb[k + 1] != w.rgb[k + 1] || h.rgb[k + 2] != w.rgb[k + 2]) ++differ;
+        }
+    RecordProperty("window_seconds", std::to_string(w.seconds));
+    RecordProperty("headless_seconds", std::to_string(h.seconds));
+    std::printf("window %.3f s, headless %.3f s; inked %d, differing %d\n", w.seconds, h.seconds, ink, differ);
+    EXPECT_GT(ink, 200000);
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace
