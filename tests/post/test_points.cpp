@@ -256,47 +256,53 @@ TEST(PostPoints, SolenoidOnItsAxis)
 
 // Complex potentials A = 1e-3 (2x + y) + j 1e-3 x at 50 Hz: Re B = 1e-3 (1, -2),
 // Im B = 1e-3 (0, -1); in the copper (sigma 5.8e7) the induced current is
-// J = -j w sigma A: Jr = w sigma Im A, Ji = -w sigma Re A.
+// J = -j w sigma A: Jr = w sigma Im A, Ji = -w sigma Re A.  Without sources
+// the potentials are taken over mu0, both parts alike.
 TEST(PostPoints, ComplexFieldsAndCurrents)
 {
-    for (int order : {1, 2}) {
-        SCOPED_TRACE(order);
-        const post::Run r = loaded(solved_sample(20, order), "\n\n", true);
-        ASSERT_EQ(r.xlect, 50.0f);
-        const double w = 2 * M_PI * 50.0, sigma = 5.8e7;
-        const struct {
-            float x, y;
-            double s;
-        } cases[] = {{20.0f, 15.0f, sigma}, {25.5f, 3.0f, sigma}, {5.0f, 25.0f, 0.0}};
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-            const double x = c.x / 1000.0, y = c.y / 1000.0;
-            const Point p = at(r, c.x, c.y, 1);
-            EXPECT_NEAR(T.rxm(1), 1e-3, 1e-7);
-            EXPECT_NEAR(T.rym(1), -2e-3, 1e-7);
-            EXPECT_NEAR(T.rxim(1), 0.0, 1e-7);
-            EXPECT_NEAR(T.ryim(1), -1e-3, 1e-7);
-            EXPECT_NEAR(T.bxmm(1), 1e-3, 1e-7);
-            EXPECT_NEAR(T.bymm(1), std::sqrt(5e-6), 1e-7);
-            const double jr = w * c.s * 1e-3 * x, ji = -w * c.s * 1e-3 * (2 * x + y);
-            EXPECT_NEAR(T.coum(1), jr, 1e-5 * std::fabs(jr) + 1e-3);
-            EXPECT_NEAR(T.couim(1), ji, 1e-5 * std::fabs(ji) + 1e-3);
-            EXPECT_EQ(p.line1.substr(p.line1.size() - 11), "Click Again");
-            EXPECT_EQ(p.line2.substr(0, 6), "ImBxy(");
-            at(r, c.x, c.y, 2);
-            const auto [rr, rt] = turned(1e-3, -2e-3, x, y);
-            const auto [ir, it] = turned(0.0, -1e-3, x, y);
-            EXPECT_NEAR(T.rxxm(1), rr, 1e-7);
-            EXPECT_NEAR(T.ryym(1), rt, 1e-7);
-            EXPECT_NEAR(T.rxxim(1), ir, 1e-7);
-            EXPECT_NEAR(T.ryyim(1), it, 1e-7);
-            EXPECT_NEAR(T.bxmm(1), std::hypot(rr, ir), 1e-7);
-            EXPECT_NEAR(T.bymm(1), std::hypot(rt, it), 1e-7);
+    for (bool sources : {true, false})
+        for (int order : {1, 2}) {
+            SCOPED_TRACE(std::to_string(order) + (sources ? " with sources" : " without sources"));
+            const post::Run r = loaded(solved_sample(20, order), "\n\n", sources);
+            ASSERT_EQ(r.xlect, 50.0f);
+            const double f = sources ? 1.0 : 1.0 / mu0;
+            const double w = 2 * M_PI * 50.0, sigma = 5.8e7;
+            const struct {
+                float x, y;
+                double s;
+            } cases[] = {{20.0f, 15.0f, sigma}, {25.5f, 3.0f, sigma}, {5.0f, 25.0f, 0.0}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+                const double x = c.x / 1000.0, y = c.y / 1000.0;
+                const Point p = at(r, c.x, c.y, 1);
+                const double tol = 1e-4 * f * 1e-3;
+                EXPECT_NEAR(T.rxm(1), f * 1e-3, tol);
+                EXPECT_NEAR(T.rym(1), f * -2e-3, tol);
+                EXPECT_NEAR(T.rxim(1), 0.0, tol);
+                EXPECT_NEAR(T.ryim(1), f * -1e-3, tol);
+                EXPECT_NEAR(T.bxmm(1), f * 1e-3, tol);
+                EXPECT_NEAR(T.bymm(1), f * std::sqrt(5e-6), tol);
+                const double jr = f * w * c.s * 1e-3 * x, ji = -f * w * c.s * 1e-3 * (2 * x + y);
+                EXPECT_NEAR(T.coum(1), jr, 1e-5 * std::fabs(jr) + 1e-3);
+                EXPECT_NEAR(T.couim(1), ji, 1e-5 * std::fabs(ji) + 1e-3);
+                EXPECT_EQ(p.line1.substr(p.line1.size() - 11), "Click Again");
+                EXPECT_EQ(p.line2.substr(0, 6), "ImBxy(");
+                at(r, c.x, c.y, 2);
+                const auto [rr, rt] = turned(f * 1e-3, f * -2e-3, x, y);
+                const auto [ir, it] = turned(0.0, f * -1e-3, x, y);
+                EXPECT_NEAR(T.rxxm(1), rr, tol);
+                EXPECT_NEAR(T.ryym(1), rt, tol);
+                EXPECT_NEAR(T.rxxim(1), ir, tol);
+                EXPECT_NEAR(T.ryyim(1), it, tol);
+                EXPECT_NEAR(T.bxmm(1), std::hypot(rr, ir), tol);
+                EXPECT_NEAR(T.bymm(1), std::hypot(rt, it), tol);
+            }
+            if (sources) {
+                const Point p = at(r, 20.0f, 15.0f, 1);
+                EXPECT_EQ(p.line1, "P(0.200E-01; 0.150E-01)  Perm=.100E+01  ReBxy(0.100E-02; -.200E-02)  Click Again");
+                EXPECT_EQ(p.line2, "ImBxy(0.000E+00; -.100E-02)  ModBxy(.10E-02; .22E-02)  JRI(0.364E+06; -.100E+07)");
+            }
         }
-        const Point p = at(r, 20.0f, 15.0f, 1);
-        EXPECT_EQ(p.line1, "P(0.200E-01; 0.150E-01)  Perm=.100E+01  ReBxy(0.100E-02; -.200E-02)  Click Again");
-        EXPECT_EQ(p.line2, "ImBxy(0.000E+00; -.100E-02)  ModBxy(.10E-02; .22E-02)  JRI(0.364E+06; -.100E+07)");
-    }
 }
 
 // Temperatures T = 1e-3 (2x + y): the gradient line (the negative gradient)
