@@ -3,6 +3,9 @@
 // its axis, complex potentials with their induced currents, temperatures;
 // first and second order.
 #include "examples/samples/solved.hpp"
+#include "graphics/gkn.hpp"
+#include "graphics/recording_driver.hpp"
+#include "menu/menu.hpp"
 #include "post/nmpost.hpp"
 #include "solver_fixture.hpp"
 
@@ -355,4 +358,37 @@ TEST(PostPoints, Labels)
     EXPECT_EQ(post::nume(9), "9 ");
     EXPECT_EQ(post::nume(10), "10");
     EXPECT_EQ(post::nume(30), "30");
+}
+
+// The numerical menu offers what makes sense for the problem: forces and
+// magnetic energy for a magnetic field, torque in plane problems only, flux
+// unless thermal, inductance for a vector potential, the circuit curves for
+// kind 50.
+TEST(PostNumerical, MenuEntriesFollowTheProblem)
+{
+    static gks::RecordingDriver rec;
+    if (gks::gkopst.opst == 0) gks::gopks(0);
+    gks::install_driver(4010, &rec);
+    gks::gopwk(1, 0, 4010);
+    gks::gacwk(1);
+    const struct {
+        const char* name;
+        int ikind, imag, ncle, iterm, iaxe;
+        const char* keys;
+    } cases[] = {
+        {"vector, plane", 1, 0, 10, 0, 0, "PVSOAFIMXE"},
+        {"vector, axisymmetric", 1, 0, 10, 0, 1, "PVSAFIMXE"},
+        {"voltage-fed eddy currents", 1, 0, 50, 0, 0, "PVSOAFIMRTXE"},
+        {"thermal", 0, 0, 41, 1, 0, "PVAXE"},
+        {"electrostatic", 0, 0, 10, 0, 0, "PVAFXE"},
+        {"magnetic scalar, axisymmetric", 0, 1, 10, 0, 1, "PVSAFMXE"},
+    };
+    for (const auto& c : cases) {
+        post::covernum(0.0f, 1.0f, 0.0f, 1.0f, c.ikind, c.imag, c.ncle, c.iterm, c.iaxe);
+        std::string keys;
+        for (int i = 0; i < menu::menuval.nmenu; ++i) keys += menu::menuval.lettre[i];
+        EXPECT_EQ(keys, c.keys) << c.name;
+    }
+    gks::gdawk(1);
+    gks::gclwk(1);
 }
