@@ -183,6 +183,9 @@ std::string nume(int i);
 // frequency of a complex case.
 void pontual(const Run& r, float freq);
 void menupont(float xmin, float xmax, float ymin, float ymax);
+// A new window from two locator clicks; a rectangle without width or height
+// rings the bell and both corners are asked again.
+void zoom_window(float& xmin, float& xmax, float& ymin, float& ymax);
 // The values at (x, y) metres, stored as point i in both component forms,
 // and the dialog line(s) of entry mode isearch (line2: the second line of a
 // complex case, else empty).  False for a point outside the mesh.

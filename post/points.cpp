@@ -220,6 +220,24 @@ bool point_values(const Run& r, float freq, int isearch, float x, float y, int i
 
 // ---- the point screen ----
 
+void zoom_window(float& xmin, float& xmax, float& ymin, float& ymax)
+{
+    for (;;) {
+        float x[2], y[2];
+        for (int k = 0; k < 2; ++k) {
+            int mot = 0;
+            do gks::locat(1, 1, mot, 1, x[k], y[k]);
+            while (mot != 201);
+        }
+        if (x[0] != x[1] && y[0] != y[1]) {
+            xmin = std::min(x[0], x[1]), xmax = std::max(x[0], x[1]);
+            ymin = std::min(y[0], y[1]), ymax = std::max(y[0], y[1]);
+            return;
+        }
+        common::bell();
+    }
+}
+
 void menupont(float xmin, float xmax, float ymin, float ymax)
 {
     menu::inimenu(1, 3);
@@ -309,24 +327,6 @@ struct Screen {
         }
     }
 
-    void zoom()
-    {
-        for (;;) {
-            float x[2], y[2];
-            for (int k = 0; k < 2; ++k) {
-                int mot = 0;
-                do gks::locat(1, 1, mot, 1, x[k], y[k]);
-                while (mot != 201);
-            }
-            if (x[0] != x[1] && y[0] != y[1]) {
-                xmin = std::min(x[0], x[1]), xmax = std::max(x[0], x[1]);
-                ymin = std::min(y[0], y[1]), ymax = std::max(y[0], y[1]);
-                return;
-            }
-            common::bell();
-        }
-    }
-
     void print()
     {
         const int ilin = 0;
@@ -364,7 +364,7 @@ void pontual(const Run& r, float freq)
             s.show();
             break;
         case 'Z':
-            s.zoom();
+            zoom_window(s.xmin, s.xmax, s.ymin, s.ymax);
             gks::gclrwk(1, 1);
             s.show();
             break;
