@@ -148,27 +148,6 @@ void print(const Run& r)
     draw_layers(r);
 }
 
-// Two clicks spanning a rectangle of some width and height.
-void zoom_rectangle()
-{
-    for (;;) {
-        float x[2], y[2];
-        for (int k = 0; k < 2; ++k) {
-            int mot = 0;
-            do gks::locat(1, 1, mot, 1, x[k], y[k]);
-            while (mot != 201);
-        }
-        if (x[0] != x[1] && y[0] != y[1]) {
-            d.xmin = std::min(x[0], x[1]);
-            d.xmax = std::max(x[0], x[1]);
-            d.ymin = std::min(y[0], y[1]);
-            d.ymax = std::max(y[0], y[1]);
-            return;
-        }
-        common::bell();
-    }
-}
-
 } // namespace
 
 void modiesc(float& xmin, float& xmax, float& ymin, float& ymax)
@@ -415,7 +394,7 @@ void desenho(Run& r)
             draw_layers(r);
             break;
         case 'Z':
-            zoom_rectangle();
+            zoom_window(d.xmin, d.xmax, d.ymin, d.ymax);
             d.iprint = 0;
             gks::gclrwk(1, 1);
             if (d.idens == 1) modiesc(d.xmin, d.xmax, d.ymin, d.ymax);

@@ -87,9 +87,17 @@ void condition_case(Run& r)
             r.imag = 1;
             say(" Permanent Magnet(s) in the Domain");
         } else if (r.isource == 0 && r.ikind == 1 && r.imag == 0) {
-            for (int i = 1; i <= r.nn; ++i) cmn4.v(i) = cmn4.v(i) / parm1.xm0;
+            // Both parts of a complex potential, so that they stay on one scale.
+            const bool complex = r.ncle == 20;
+            for (int i = 1; i <= r.nn; ++i) {
+                cmn4.v(i) = cmn4.v(i) / parm1.xm0;
+                if (complex) cmn4.vi(i) = cmn4.vi(i) / parm1.xm0;
+            }
             if (parm1.ior == 2)
-                for (int i = 1; i <= r.nns; ++i) cmn44.vs(i) = cmn44.vs(i) / parm1.xm0;
+                for (int i = 1; i <= r.nns; ++i) {
+                    cmn44.vs(i) = cmn44.vs(i) / parm1.xm0;
+                    if (complex) cmn44.vsi(i) = cmn44.vsi(i) / parm1.xm0;
+                }
         }
     }
     campos(r.ncle, r.xlect, r.ne, r.nn, r.iaxe, r.ikind, r.imag, r.nrtip, r.nea, r.nna, r.xlost);

@@ -142,6 +142,60 @@ void segg(float xa, float ya, float xb, float yb);
 void limite(int nna, float& xmin, float& xmax, float& ymin, float& ymax);
 void escolha(int nna, int nbp, int& ides, int& npg);
 void desenho(Run& r);
+
+// ---- the numerical screen (numerical.cpp) ----
+// Runs the numerical menu until "graph/eXit" (returns) or "End".
 void desnum(Run& r);
+// Builds and shows the numerical menu bar for the window given: the
+// evaluations that make sense for the problem.
+void covernum(float xmin, float xmax, float ymin, float ymax, int ikind, int imag, int ncle, int iterm, int iaxe);
+// The picture of the numerical screens: regions and sources, 27 levels of
+// the potential over the window, the outlines.
+void numerical_picture(const Run& r, int& nbval, float xmin, float xmax, float ymin, float ymax, int iprint, int inib);
+// The "externAl" entry's answer in the dialog line.
+void extern_();
+// The printed listing of the ipon stored points, with their marks on the
+// open hard copy (which it completes and closes); isearch 1 or 3 lists
+// Cartesian components, 2 or 4 polar ones.
+void saimpres(int iterm, int ncle, int isearch, int ikind, int imag, int nreg, int nna, int nbval, int ipotpot,
+              float xmin, float xmax, float ymin, float ymax, int ipon, int ilin);
+
+// ---- point values (points.cpp) ----
+constexpr int max_points = 30;
+// The values of the stored points, point i in entry i.
+struct passp_block {
+    Vec1<float> xpp{max_points}, ypp{max_points};    // the point, metres
+    Vec1<float> rxm{max_points}, rym{max_points};    // Cartesian components (real parts)
+    Vec1<float> coum{max_points}, couim{max_points}; // induced current density, real and imaginary
+    Vec1<float> rxim{max_points}, ryim{max_points};  // imaginary Cartesian components
+    Vec1<float> condtm{max_points}, tempm{max_points};
+    Vec1<float> bmodm{max_points};
+    Vec1<float> rxxm{max_points}, ryym{max_points};  // radial and tangential components
+    Vec1<float> permxm{max_points};                  // relative permeability (permittivity)
+    Vec1<float> bxmm{max_points}, bymm{max_points};  // moduli of the complex components
+    Vec1<float> rxxim{max_points}, ryyim{max_points};
+    Vec1<float> potpm{max_points};
+};
+extern passp_block passp;
+// The two-character label of point i: "1 " to "9 ", "10" to "30".
+std::string nume(int i);
+// Runs the point screen until "exIt" (returns) or "End"; freq is the
+// frequency of a complex case.
+void pontual(const Run& r, float freq);
+void menupont(float xmin, float xmax, float ymin, float ymax);
+// A new window from two locator clicks; a rectangle without width or height
+// rings the bell and both corners are asked again.
+void zoom_window(float& xmin, float& xmax, float& ymin, float& ymax);
+// The values at (x, y) metres, stored as point i in both component forms,
+// and the dialog line(s) of entry mode isearch (line2: the second line of a
+// complex case, else empty).  False for a point outside the mesh.
+bool point_values(const Run& r, float freq, int isearch, float x, float y, int i, std::string& line1,
+                  std::string& line2);
+// Potential, and the smoothed field unless complex, at a point of expanded triangle ltri.
+void pot(int nea, int ncle, float xp, float yp, int ltri, float& bxa, float& bya, float& potr, float& poti);
+// The mean element field at node ii over the elements of material me.
+void campfron(int nea, int ii, int me, float& cfx, float& cfy);
+// Thermal conductivity of material imat at temperature tmed.
+void termcar(int imat, float tmed, float& condt);
 
 } // namespace post

@@ -41,30 +41,6 @@ void open_menu_screen(int nna)
     menu::echumenu(1, xmin, xmax, ymin, ymax);
 }
 
-// A working screen whose commands are still to come: the outlines and the
-// level lines, the way to the other screen (hot key X) and "End".
-void working_screen(const Run& r, const char* other, const char* text)
-{
-    open_menu_screen(r.nna);
-    menu::defamenu(other, 'X');
-    menu::defamenu("End", 'E');
-    menu::afmenu();
-    front(r.nreg, 0);
-    menu::ecrdial(text);
-    for (;;) {
-        int mot;
-        float xp, yp;
-        menu::locatmenu(1, 1, mot, 1, xp, yp);
-        if (mot == 'X') break;
-        if (mot == 'E') {
-            gks::close_screen();
-            finish();
-        }
-        common::bell();
-    }
-    gks::close_screen();
-}
-
 } // namespace
 
 void escolha(int nna, int nbp, int& ides, int& npg)
@@ -108,7 +84,5 @@ void escolha(int nna, int nbp, int& ides, int& npg)
     }
     gks::close_screen();
 }
-
-void desnum(Run& r) { working_screen(r, "graph/eXit", "Numerical screen: graph/eXit or End"); }
 
 } // namespace post
