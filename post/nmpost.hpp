@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace post {
 
@@ -197,5 +198,38 @@ void pot(int nea, int ncle, float xp, float yp, int ltri, float& bxa, float& bya
 void campfron(int nea, int ii, int me, float& cfx, float& cfy);
 // Thermal conductivity of material imat at temperature tmed.
 void termcar(int imat, float tmed, float& condt);
+
+// ---- the line of the line screen (lines.cpp) ----
+constexpr int max_line_points = 20;
+// The points of the line, in metres (typed drawing units are divided by the scale).
+struct line_block {
+    Vec1<float> xline{max_line_points}, yline{max_line_points};
+};
+extern line_block line;
+// One straight piece of the subdivided line.
+struct LinePiece {
+    float x1, y1, x2, y2;
+};
+// The pieces of the first ipon line points, as the force integration and
+// the curves cut them: each segment into m = trunc(trunc(length / (dpad / 5)
+// + 0.5) * 20) pieces (2498 above 2499, at least 1), straight (icar 1) or
+// along the polar arc from the smaller to the larger angle (icar 0).
+std::vector<LinePiece> line_pieces(int ipon, int icar, float dpad);
+
+// ---- curves along a line and XY graphs (curves.cpp) ----
+constexpr int max_samples = 2500;
+// Samples of a graph: distance along the line and values; one more entry
+// for the closing point of the graph.
+struct graff_block {
+    Vec1<float> xres{max_samples + 1}, yres{max_samples + 1}, yresa{max_samples + 1};
+};
+extern graff_block graff;
+// The field sampled along the line (workstation closed), the values file,
+// and one graph per quantity.
+void curves(const Run& r, int ipon, float freq, int icar);
+// The current (ivj 2) or voltage (ivj 1) of one voltage-fed source against time.
+void curvvj(int ifon, int ivj, int npas);
+// The graph of ipp samples of xres/yres with the vertical-axis title of icas.
+void grafxy(int ipp, int icas);
 
 } // namespace post
