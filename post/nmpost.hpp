@@ -82,6 +82,8 @@ void refuv(int iel, float xd, float yd, int itip, float& ud, float& vd);
 // index of the mesh.
 int tproc(float xd, float yd, int nea);
 int tproc2(float xd, float yd, int nes);
+// The second-order element holding a point, as tproc2 finds it, or 0.
+int second_order_element(float xd, float yd, int nes);
 // The point searches' indexes are built again after their mesh changed.
 void mesh_changed();
 

@@ -120,8 +120,12 @@ void desnum(Run& r)
                 break;
             case 'M': not_yet("Magnetic Energy"); break;
             case 'I': not_yet("Inductance"); break;
-            case 'R': not_yet("Current Curves"); break;
-            case 'T': not_yet("Voltage Curves"); break;
+            case 'R':
+            case 'T':
+                gks::close_screen();
+                curvvj(r.ifon, key == 'T' ? 1 : 2, r.npas);
+                redraw = true;
+                break;
             case 'A': extern_(); break;
             case 'S': not_yet("Forces"); break;
             case 'V': not_yet("Curves along a Line"); break;
