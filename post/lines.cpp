@@ -14,7 +14,9 @@ namespace {
 // Pieces of a line of estimated length `len`.
 int piece_count(float len, float dpad)
 {
-    int m = static_cast<int>(static_cast<float>(static_cast<int>(len / (dpad / 5.0f) + 0.5f)) * 20.0f);
+    const float q = len / (dpad / 5.0f) + 0.5f;
+    if (!(q < 1.0e6f)) return 2498;   // no length scale (dpad 0): the most pieces
+    int m = static_cast<int>(static_cast<float>(static_cast<int>(q)) * 20.0f);
     if (m > 2499) m = 2498;
     return std::max(m, 1);
 }
