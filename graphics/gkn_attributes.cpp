@@ -24,6 +24,10 @@ bool colour_ok(int coli, int fctid)
 
 } // namespace
 
+namespace detail {
+float chh_ndc = 0.01f;
+} // namespace detail
+
 void gsln(int ltype)
 {
     if (!kernel_open(f_gsln)) return;
@@ -88,6 +92,7 @@ void gschh(float chh)
     to_ndc(0.0f, 0.0f, x0, y0);
     to_ndc(0.0f, chh, x1, y1);
     const float hn = y1 - y0;
+    detail::chh_ndc = hn;
     each_active([hn](Wkslot& w) { w.drv->char_height(hn); });
 }
 

@@ -48,6 +48,10 @@ Wkslot* type_slot(int wtype);
 // World coordinates to NDC through the current normalization transformation.
 void to_ndc(float x, float y, float& xn, float& yn);
 
+// The character height in NDC as the last gschh set it (through the
+// transformation current then), for workstations activated later.
+extern float chh_ndc;
+
 // Drawing on one workstation, in NDC.  The colour is already selected.
 // A polyline with the current line type and width (n >= 2).
 void line_ndc(Wkslot& w, int n, const float* x, const float* y, int ltype, float lwidth);

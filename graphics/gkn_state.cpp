@@ -96,6 +96,7 @@ void gopks(int errfil)
     }
     gkerst.errfil = errfil;
     gkstli = gkstli_block{};
+    detail::chh_ndc = gkstli.chh;   // transformation 0 is the identity
     for (int i = 1; i <= gkwkst.wk.size(); ++i) {
         Wkslot& w = gkwkst.wk(i);
         Wkslot fresh;
@@ -180,11 +181,8 @@ void gacwk(int wkid)
     gkopst.opst = 3;
     // A workstation activated after the text attributes were set receives
     // them now, as the active ones did when they were set.
-    float x0, y0, x1, y1;
-    detail::to_ndc(0.0f, 0.0f, x0, y0);
-    detail::to_ndc(0.0f, gkstli.chh, x1, y1);
     w->drv->font(gkstli.txfont);
-    w->drv->char_height(y1 - y0);
+    w->drv->char_height(detail::chh_ndc);
 }
 
 void gdawk(int wkid)

@@ -170,7 +170,9 @@ void Gkpux::char_height(float h)
 
 void Gkpux::emit_font()
 {
-    if (font_text_ == interne || chh_ <= 0.0f) return;
+    // A height beyond the page (999.9 points) is no text size a printer can
+    // use: the font waits for a usable one.
+    if (font_text_ == interne || !(chh_ > 0.0f) || !(chh_ * 600.0f < 999.95f)) return;
     wr_.end_line();
     wr_.put(font_text_, true);
     wr_.put(" " + common::fmt_f(chh_ * 600.0f, 4, 1) + " scalefont setfont ");
