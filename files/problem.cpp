@@ -65,6 +65,15 @@ void read_ints(int* itab, int n, std::string_view fname, int code)
     if (codec::ilerr() || codec::ilend()) group_fault(fname, code);
 }
 
+void read_int_columns(common::Mat2<int>& t, int n, int ncols, std::string_view fname, int code)
+{
+    std::vector<int> col(static_cast<std::size_t>(n));
+    for (int j = 1; j <= ncols; ++j) {
+        read_ints(col.data(), n, fname, code);
+        for (int e = 1; e <= n; ++e) t(e, j) = col[static_cast<std::size_t>(e - 1)];
+    }
+}
+
 void write_problem(std::ostream& os, const ProblemData& p)
 {
     using namespace codec;
@@ -232,11 +241,7 @@ void read_block220(std::string_view fname, ProblemData& p, ProblemReading& r)
 {
     if (!r.seen200) common::file_fault(fname, "block 220 comes before block 200");
     p.ktri.resize(p.nel, 5);
-    std::vector<int> col(static_cast<std::size_t>(p.nel));
-    for (int j = 1; j <= 5; ++j) {
-        read_ints(col.data(), p.nel, fname, 220);
-        for (int e = 1; e <= p.nel; ++e) p.ktri(e, j) = col[static_cast<std::size_t>(e - 1)];
-    }
+    read_int_columns(p.ktri, p.nel, 5, fname, 220);
     p.cotri.resize(p.nel);
     p.cotrf.resize(p.nel);
     read_reals(p.cotri.data(), p.nel, fname, 220);

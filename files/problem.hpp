@@ -45,6 +45,9 @@ ScanResult next_block(std::istream& is, std::string_view fname, BlockHeader& h, 
 // block, ending the program.
 void read_reals(float* tab, int n, std::string_view fname, int code);
 void read_ints(int* itab, int n, std::string_view fname, int code);
+// Columns 1..ncols of rows 1..n of a table, one integer group a column
+// (the element lists of blocks 220 and 350).
+void read_int_columns(common::Mat2<int>& t, int n, int ncols, std::string_view fname, int code);
 
 // ---- the problem data as the generator writes it ------------------------
 

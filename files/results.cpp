@@ -124,14 +124,7 @@ void read_block330(std::string_view fname, CaseData& c)
 
 void read_block340_list(std::string_view fname, float* tab, int len) { read_reals(tab, len, fname, 340); }
 
-void read_block350(std::string_view fname, int n, common::Mat2<int>& no)
-{
-    std::vector<int> col(static_cast<std::size_t>(n));
-    for (int j = 1; j <= 5; ++j) {
-        read_ints(col.data(), n, fname, 350);
-        for (int e = 1; e <= n; ++e) no(e, j) = col[static_cast<std::size_t>(e - 1)];
-    }
-}
+void read_block350(std::string_view fname, int n, common::Mat2<int>& no) { read_int_columns(no, n, 5, fname, 350); }
 
 void read_block360(std::string_view fname, int n, common::Vec1<float>& x, common::Vec1<float>& y)
 {

@@ -134,6 +134,24 @@ void scale_axisymmetric(const Run& r)
     }
 }
 
+// The time, step or rotor position of a case (blocks 310, 320, 330).
+void read_case_data(std::string_view fname, int code, files::CaseData& c, Run& r)
+{
+    if (code == 310) {
+        files::read_block310(fname, c);
+    } else if (code == 320) {
+        files::read_block320(fname, c);
+        r.nlepas = c.nlepas;
+    } else {
+        files::read_block330(fname, c);
+        r.nlepas = c.nlepas;
+        r.xlect1 = r.ttt = c.rot[0];
+        r.rro = c.rot[1];
+        r.rrd = c.rot[2];
+    }
+    r.xlect = c.xlect;
+}
+
 void read_rotation_mesh(std::string_view fname, const files::BlockHeader& h, Run& r)
 {
     if (h.count < 0 || h.count > max_nodes) limit_stop("Rotation Step Mesh of", h.count, max_nodes);
@@ -288,16 +306,9 @@ void learq(Run& r)
             r.solved = true;
             impr(r.ncle, r.iterm, r.xlect, r.xlect1, r.nlepas, 0);
             break;
-        case 310: files::read_block310(fname, c); r.xlect = c.xlect; break;
-        case 320: files::read_block320(fname, c); r.nlepas = c.nlepas; r.xlect = c.xlect; break;
-        case 330:
-            files::read_block330(fname, c);
-            r.nlepas = c.nlepas;
-            r.xlect = c.xlect;
-            r.xlect1 = r.ttt = c.rot[0];
-            r.rro = c.rot[1];
-            r.rrd = c.rot[2];
-            break;
+        case 310:
+        case 320:
+        case 330: read_case_data(fname, h.code, c, r); break;
         case 340: {
             check_problem();
             if (!known_kind(r.ncle)) {
@@ -368,16 +379,9 @@ void posit(Run& r, int nnew)
         }
         case 270: files::read_block270(fname); break;
         case 300: r.ncle = files::read_block300(fname); break;
-        case 310: files::read_block310(fname, c); r.xlect = c.xlect; break;
-        case 320: files::read_block320(fname, c); r.nlepas = c.nlepas; r.xlect = c.xlect; break;
-        case 330:
-            files::read_block330(fname, c);
-            r.nlepas = c.nlepas;
-            r.xlect = c.xlect;
-            r.xlect1 = r.ttt = c.rot[0];
-            r.rro = c.rot[1];
-            r.rrd = c.rot[2];
-            break;
+        case 310:
+        case 320:
+        case 330: read_case_data(fname, h.code, c, r); break;
         case 340: {
             if (!rotation) il = il + 1;
             const bool listed = r.ncle == 15 || r.ncle == 20 || r.ncle == 40 || r.ncle == 41 || r.ncle == 50 ||

@@ -3,29 +3,16 @@
 #include "examples/samples/solved.hpp"
 #include "graphics/gkeux_raster.hpp"
 #include "post/nmpost.hpp"
-#include "solver_fixture.hpp"
+#include "post_fixture.hpp"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
-// Loads a solved file (answers for the name and " Type <Enter>"), the run's
-// descriptors and the fields of the case in memory.
 post::Run loaded(const std::filesystem::path& dir, const std::string& answers)
 {
-    const auto here = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    std::istringstream in(answers);
-    std::ostringstream out;
-    const common::Console saved = common::console();
-    common::console() = common::Console{&in, &out};
-    post::Run r;
-    post::load(r);
-    post::condition_case(r);
-    common::console() = saved;
-    std::filesystem::current_path(here);
-    return r;
+    return post_fixture::load_case(dir, answers);
 }
 
 // Runs curves with console answers; the graph screens leave on the events.
@@ -39,15 +26,15 @@ std::string run_curves(const std::filesystem::path& dir, const post::Run& r, int
     gks::gkeux::RasterSurface::reset_run();   // the new script from its first line
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    std::istringstream in(answers);
-    std::ostringstream out;
-    const common::Console saved = common::console();
-    common::console() = common::Console{&in, &out};
-    post::curves(r, ipon, r.xlect, icar);
-    common::console() = saved;
+    std::string said;
+    {
+        post_fixture::Console c(answers);
+        post::curves(r, ipon, r.xlect, icar);
+        said = c.out.str();
+    }
     std::filesystem::current_path(here);
     ::unsetenv("NUMAG_EVENTS");
-    return out.str();
+    return said;
 }
 
 } // namespace
@@ -126,14 +113,13 @@ TEST(PostCurves, CurrentAndVoltageCurves)
     std::ofstream(dir / "events.txt") << "pick E\n";
     ::setenv("NUMAG_EVENTS", (dir / "events.txt").c_str(), 1);
     gks::gkeux::RasterSurface::reset_run();
-    std::istringstream in("0\n2\nVoltage\n");
-    std::ostringstream out;
-    const common::Console saved = common::console();
-    common::console() = common::Console{&in, &out};
-    post::curvvj(r.ifon, 1, r.npas);
-    common::console() = saved;
+    std::string t;
+    {
+        post_fixture::Console c("0\n2\nVoltage\n");
+        post::curvvj(r.ifon, 1, r.npas);
+        t = c.out.str();
+    }
     ::unsetenv("NUMAG_EVENTS");
-    const std::string t = out.str();
     EXPECT_NE(t.find(" The Source Number must be from 1 to  2"), std::string::npos) << t;
     EXPECT_NE(t.find("   POINT        TIME            VOLTAGE\n   -----        ----            ------- \n"), std::string::npos);
     EXPECT_NE(t.find("     3       0.3000E-02       0.2030E+04\n"), std::string::npos) << t;

@@ -4,31 +4,14 @@
 #include "graphics/gkn.hpp"
 #include "graphics/recording_driver.hpp"
 #include "post/nmpost.hpp"
-#include "solver_fixture.hpp"
+#include "post_fixture.hpp"
 
 #include <cmath>
 #include <map>
 
 namespace {
 
-// A solved problem loaded and its fields computed, the console answers given.
-post::Run loaded(const std::string& tag, const std::string& file, const std::string& answers)
-{
-    const auto dir = fixture::scratch("draw_" + tag);
-    const auto here = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    std::ofstream("prob.elf", std::ios::binary) << file;
-    std::istringstream in(answers);
-    std::ostringstream out;
-    const common::Console saved = common::console();
-    common::console() = common::Console{&in, &out};
-    post::Run r;
-    post::load(r);
-    post::condition_case(r);
-    common::console() = saved;
-    std::filesystem::current_path(here);
-    return r;
-}
+using post_fixture::loaded;
 
 // Workstation 1 is a recorder; world = NDC unit square for transformation 1.
 struct Recorder {
