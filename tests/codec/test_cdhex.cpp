@@ -204,6 +204,8 @@ TEST(Cdhex, EndOfFileAndFlags)
 
 TEST(Cdhex, FieldsThatAreNotHexDigitsAreRefused)
 {
+    std::istringstream none;
+    hinin(none);  // fills the power tables
     // Lower-case digits are hex digits too.
     float a = -1.0f;
     EXPECT_TRUE(hexrel("a0000000", a));
