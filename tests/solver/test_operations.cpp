@@ -143,6 +143,25 @@ TEST(Sources, OnePromptPerSourceInOrderOfAppearance)
     EXPECT_FLOAT_EQ(bcont.cotri(4), 0.0f);
 }
 
+// A coordinate the scale makes infinite is refused when the problem is
+// loaded (it once reached the second-order conversion to integers).
+TEST(LoadingDeathTest, CoordinatesInfiniteAtTheScaleAreRefused)
+{
+    files::ProblemData p = samples::sample("capacitor");
+    p.fatul = 1e-5f;
+    p.x(3) = 3e38f;
+    EXPECT_EXIT(
+        {
+            common::console().out = &std::cerr;
+            std::istringstream none;
+            common::console().in = &none;
+            solver::fichsd.namfu = "wide.elf";
+            solver::Run r;
+            solver::load_tables(p, r);
+        },
+        testing::ExitedWithCode(1), "wide.elf: node 3 lies beyond the range of numbers at this scale");
+}
+
 // Source values beyond 50, also those too large for an int (once converted
 // with undefined behaviour and solved), give the stop; 50.4 rounds to 50.
 TEST(SourcesDeathTest, SourceNumbersBeyondFiftyStop)
