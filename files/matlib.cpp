@@ -181,7 +181,7 @@ bool load_material(MatLib& lib, int m, bmater_block& bmater, tipoc_block& tipoc,
     if (r.tipo != "SAT" && r.tipo != "LIN" && r.tipo != "IMA" && r.tipo != "NAO")
         lib.fault(record + "unknown type \"" + r.tipo + "\" (the types are SAT, LIN, IMA and NAO)");
     if (r.tipo != "NAO" && !(r.xmui > 0.0f))
-        lib.fault(record + "permeability " + common::free_r(r.xmui) + " is not above 0");
+        lib.fault(record + "permeability" + common::free_r(r.xmui) + " is not above 0");
     tipoc.tipo(m) = r.tipo;
     bmater.xmui(m) = r.xmui;
     bmater.bcx(m) = r.bcx;
