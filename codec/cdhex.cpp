@@ -30,10 +30,26 @@ void fill_powers()
     apm2(127) = apm2(128) = 0.0f;
 }
 
+// The value of a hex digit, or -1 for any other character (a blank, a
+// letter beyond F, a damaged byte): such a field is not a number.
 int digit_value(char c)
 {
-    int code = static_cast<unsigned char>(c);
-    return code <= '9' ? code - 48 : code - 55;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The n hex digits at ch as a number; false when one is not a hex digit.
+bool hex_digits(const char* ch, int n, int& v)
+{
+    v = 0;
+    for (int k = 0; k < n; ++k) {
+        const int d = digit_value(ch[k]);
+        if (d < 0) return false;
+        v = v * 16 + d;
+    }
+    return true;
 }
 
 constexpr int line_width = 72;
@@ -107,32 +123,28 @@ void encode_int(int ia, char* ch5)
     relhex(ch5, 5, ia);
 }
 
-void hexrel(const char* ch, float& a)
+bool hexrel(const char* ch, float& a)
 {
     const auto& app2 = puiss2.app2;
     const auto& apm2 = puiss2.apm2;
-    std::int64_t i24 = 0;
-    for (int k = 0; k < 6; ++k) i24 = i24 * 16 + digit_value(ch[k]);
+    int i24 = 0;
+    int iexp = 0;
+    if (!hex_digits(ch, 6, i24) || !hex_digits(ch + 6, 2, iexp)) return false;
     if (i24 >= i2p23) i24 -= i2p24;
-    float a24 = static_cast<float>(i24) / app2(24);
-    int iexp = digit_value(ch[6]) * 16 + digit_value(ch[7]);
-    // A field of other characters than hex digits decodes to a meaningless
-    // number; an exponent outside the tables gives a factor of 0.
-    float factor = 0.0f;
-    if (iexp <= 127) {
-        if (iexp + 1 >= 1) factor = app2(iexp + 1);
-    } else if (256 - iexp >= 1) {
-        factor = apm2(256 - iexp);
-    }
-    a = a24 * factor;
+    const float a24 = static_cast<float>(i24) / app2(24);
+    // |a24| <= 1 and the factor is at most 2^125: the value is always finite.
+    // The exponents 7E..81 fall on the zero entries of the tables.
+    a = a24 * (iexp <= 127 ? app2(iexp + 1) : apm2(256 - iexp));
+    return true;
 }
 
-void hexint(const char* ch, int& ia)
+bool hexint(const char* ch, int& ia)
 {
     int v = 0;
-    for (int k = 0; k < 5; ++k) v = v * 16 + digit_value(ch[k]);
+    if (!hex_digits(ch, 5, v)) return false;
     if (v >= i2p19) v -= i2p20;
     ia = v;
+    return true;
 }
 
 void afhrt(const float* tab, int n)
@@ -181,13 +193,18 @@ void afhi6(int k1, int k2, int k3, int k4, int k5, int k6)
 namespace {
 
 // Reads the next line as 72 columns (blank-padded, longer lines cut); sets
-// the flags and returns false when the read fails or meets the end.
+// the flags and returns false when the read fails or meets the end, or when
+// the line is a block header: a group never runs on into the next block.
 bool read_ligne(std::string& ligne)
 {
     std::istream& in = *ninout.nin;
     if (!common::get_line(in, ligne)) {
         if (in.bad()) lerr.ierr = 1;
         else lerr.iend = 1;
+        return false;
+    }
+    if (!ligne.empty() && ligne[0] == '*') {
+        lerr.ibad = bad_header;
         return false;
     }
     ligne.resize(line_width, ' ');
@@ -199,13 +216,22 @@ void read_group(T* tab, int n, int width, int per_line, Decode decode)
 {
     lerr.ierr = 0;
     lerr.iend = 0;
+    lerr.ibad = 0;
     if (n <= 0) return;
     std::string ligne;
     if (!read_ligne(ligne)) return;
     const int last = width * (per_line - 1) + 1;
     for (int i = 1; i <= n; ++i) {
         int iplac = width * ((i - 1) % per_line) + 1;
-        decode(ligne.data() + iplac - 1, tab[i - 1]);
+        // A blank padding a short line is not a digit either: a line that
+        // holds fewer values than the group needs is refused.
+        if (!decode(ligne.data() + iplac - 1, tab[i - 1])) {
+            // The last line of a file cut short ends without its line end:
+            // that is the end of the file inside the group, not damage.
+            if (ninout.nin->eof()) lerr.iend = 1;
+            else lerr.ibad = bad_digit;
+            return;
+        }
         if (iplac == last && i < n && !read_ligne(ligne)) return;
     }
 }
@@ -217,5 +243,6 @@ void lechi(int* itab, int n) { read_group(itab, n, 5, 14, hexint); }
 
 int ilerr() { return lerr.ierr; }
 int ilend() { return lerr.iend; }
+int ilbad() { return lerr.ibad; }
 
 } // namespace codec

@@ -32,10 +32,16 @@ struct ninout_block {
     std::istream* nin = nullptr;
     std::ostream* nout = nullptr;
 };
-// Flags of the last lechr/lechi call.
+// Flags of the last lechr/lechi call.  ibad tells why a group was refused
+// although its lines could be read: a field holding a character that is not
+// a hex digit (bad_digit), or a header line where a data line should be
+// (bad_header).
+constexpr int bad_digit = 1;
+constexpr int bad_header = 2;
 struct lerr_block {
     int ierr = 0;
     int iend = 0;
+    int ibad = 0;
 };
 
 extern puiss2_block puiss2;
@@ -62,17 +68,21 @@ void afhi5(int k1, int k2, int k3, int k4, int k5);
 void afhi6(int k1, int k2, int k3, int k4, int k5, int k6);
 
 // Readers: n values into tab/itab.  Afterwards ilerr() and ilend() tell
-// whether a read failed or met the end of the file.
+// whether a read failed or met the end of the file, and ilbad() whether a
+// line did not hold the values (see lerr_block); each stops the call at once.
 void lechr(float* tab, int n);
 void lechi(int* itab, int n);
 int ilerr();
 int ilend();
+int ilbad();
 
 // Field conversions.  relhex puts the low nc hex digits of ia (non-negative)
-// into ch[0..nc-1], most significant first.
+// into ch[0..nc-1], most significant first.  hexrel and hexint return false,
+// leaving the value as it was, when a character of the field is not a hex
+// digit (upper or lower case); every value they decode is finite.
 void relhex(char* ch, int nc, int ia);
-void hexrel(const char* ch, float& a);
-void hexint(const char* ch, int& ia);
+bool hexrel(const char* ch, float& a);
+bool hexint(const char* ch, int& ia);
 
 // The 8-character text of one real and the 5-character text of one integer,
 // exactly as the writers lay them out.

@@ -92,6 +92,15 @@ int ask_int(std::string_view text)
     }
 }
 
+int ask_int(std::string_view text, int lo, int hi)
+{
+    for (;;) {
+        const int v = ask_int(text);
+        if (v >= lo && v <= hi) return v;
+        say(" Enter a Number from" + free_i(lo) + " to" + free_i(hi));
+    }
+}
+
 void stop(int status)
 {
     console().out->flush();

@@ -52,6 +52,9 @@ char read_letter();
 float ask_real(std::string_view text);
 double ask_double(std::string_view text);
 int ask_int(std::string_view text);
+// The same for a whole number from lo to hi: an answer outside is refused
+// with a line saying the range, and asked again.
+int ask_int(std::string_view text, int lo, int hi);
 
 // Ends the program after a fatal message (already written): flushes the
 // console and exits with `status`.

@@ -161,7 +161,9 @@ bool parse_real(std::string tok, T& v)
         v = std::strtof(b, &e);
     else
         v = std::strtod(b, &e);
-    return e && *e == '\0';
+    // A number too large for its type reads as an infinity: it is not a
+    // number the programs can compute with, so the answer is unreadable.
+    return e && *e == '\0' && std::isfinite(v);
 }
 
 bool parse_int(const std::string& tok, int& v)
@@ -252,7 +254,7 @@ bool read_field_real(std::string_view fld, int implied, float& v)
     std::string t = sign + (ip.empty() ? "0" : ip) + "." + fp + "e" + std::to_string(exp10);
     char* e = nullptr;
     v = std::strtof(t.c_str(), &e);
-    return e && *e == '\0';
+    return e && *e == '\0' && std::isfinite(v);  // beyond a 32-bit float: unreadable
 }
 
 bool read_field_int(std::string_view fld, int& v)

@@ -28,7 +28,8 @@ std::string free_r(double v);
 
 // Free-form input: n numbers separated by blanks or commas at the start of a
 // line (further text after them is ignored).  False, with the outputs partly
-// written, when the line does not hold n readable numbers.
+// written, when the line does not hold n readable numbers; a real beyond the
+// range of its type (1e39 for a float) is not readable.
 bool read_free(std::string_view line, float* out, int n);
 bool read_free(std::string_view line, double* out, int n);
 bool read_free(std::string_view line, int* out, int n);
@@ -44,7 +45,7 @@ std::string field(std::string_view line, int col, int width);
 // A fixed-width real field as the library files write it: blanks are ignored,
 // an all-blank field reads as 0, and a number written without a decimal point
 // has its last `implied` digits taken as decimals (1000 reads as 0.1 with 4).
-// False when the field is not a number.
+// False when the field is not a number or lies beyond the range of a float.
 bool read_field_real(std::string_view fld, int implied, float& v);
 // A fixed-width integer field: blanks ignored, all blank reads as 0.
 bool read_field_int(std::string_view fld, int& v);

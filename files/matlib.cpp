@@ -174,6 +174,14 @@ int count_curve_points(const float* b, const float* h, float btol)
 bool load_material(MatLib& lib, int m, bmater_block& bmater, tipoc_block& tipoc, const LoadRules& rules)
 {
     MaterialRecord r = lib.record(m);
+    // A keyword the programs do not know would be taken as a linear
+    // material, and a permeability of 0 or below gives a field that cannot
+    // exist: both are damage to be reported, not solved.
+    const std::string record = "record " + std::to_string(m) + ": ";
+    if (r.tipo != "SAT" && r.tipo != "LIN" && r.tipo != "IMA" && r.tipo != "NAO")
+        lib.fault(record + "unknown type \"" + r.tipo + "\" (the types are SAT, LIN, IMA and NAO)");
+    if (r.tipo != "NAO" && !(r.xmui > 0.0f))
+        lib.fault(record + "permeability" + common::free_r(r.xmui) + " is not above 0");
     tipoc.tipo(m) = r.tipo;
     bmater.xmui(m) = r.xmui;
     bmater.bcx(m) = r.bcx;

@@ -48,10 +48,12 @@ public:
     // The type keywords of the 30 records (the magnet scan and the listing).
     std::array<std::string, max_materials> types();
     ThermalRecord thermal_record(int m);
+    // Reports what is wrong with the library, naming it, rewinds it, and ends
+    // the program (or throws while a FileFaultRecovery lives).
+    [[noreturn]] void fault(const std::string& what);
 
 private:
     void rewind();
-    [[noreturn]] void fault(const std::string& what);
     std::string next_line(int rec, int line);
 
     std::ifstream f_;
@@ -91,7 +93,9 @@ int count_curve_points(const float* b, const float* h, float btol);
 // Loads material m into its slot: the record's type and values, and for a
 // "SAT" material its curve in the next free curve slot.  Returns false when
 // the slot is "NAO" (nothing else is loaded then).  More saturable materials
-// than curve slots are reported and end the program.
+// than curve slots are reported and end the program; so are a type keyword
+// other than "SAT", "LIN", "IMA" and "NAO" (upper case) and a permeability
+// that is not above 0, naming the record.
 bool load_material(MatLib& lib, int m, bmater_block& bmater, tipoc_block& tipoc, const LoadRules& rules);
 
 // The message for an element whose material slot is empty, then the stop.

@@ -4,6 +4,8 @@
 #include "common/numfmt.hpp"
 #include "common/textfile.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -17,12 +19,31 @@ void write_header(std::ostream& os, int code, int count, int index)
     common::put_line(os, "*" + fmt_i(code, 4) + fmt_i(count, 5) + fmt_i(index, 5));
 }
 
+namespace {
+
+// What a failed read says: the system's reason when there is one (a
+// directory in place of the file, an I/O error), else a plain read error.
+std::string read_failure(int err)
+{
+    return err != 0 ? std::string("cannot be read (") + std::strerror(err) + ")" : std::string("cannot be read");
+}
+
+} // namespace
+
 ScanResult next_block(std::istream& is, std::string_view fname, BlockHeader& h, ScanMode mode)
 {
     std::string line;
     for (;;) {
         const std::streampos at = is.tellg();
-        if (!common::get_line(is, line)) return ScanResult::end;
+        errno = 0;
+        if (!common::get_line(is, line)) {
+            // Every problem file ends with block 999 (after the results, if
+            // any): running out of lines first means the file was cut short,
+            // and a failed read is a read error, never the end of the data.
+            if (is.bad()) common::file_fault(fname, read_failure(errno));
+            if (at == std::streampos(0)) common::file_fault(fname, "is empty");
+            common::file_fault(fname, "ends before block 999 (the file is truncated)");
+        }
         if (line.empty() || line[0] != '*') continue;
         // A count too large for its 5 columns is written as asterisks (the
         // node and element blocks of the largest meshes); their readers take
@@ -47,22 +68,32 @@ namespace {
 
 [[noreturn]] void group_fault(std::string_view fname, int code)
 {
-    std::string what = codec::ilerr() ? "read error" : "ends";
-    common::file_fault(fname, what + " inside block " + std::to_string(code) + " (the file is truncated or damaged)");
+    const std::string block = "block " + std::to_string(code);
+    if (codec::ilbad() == codec::bad_digit)
+        common::file_fault(fname, block + " holds a number that is not written in hex digits (the file is damaged)");
+    if (codec::ilbad() == codec::bad_header)
+        common::file_fault(fname, block + " lacks data lines: a header line comes in their place (the file is "
+                                          "truncated or damaged)");
+    if (codec::ilerr()) common::file_fault(fname, read_failure(errno) + " inside " + block);
+    common::file_fault(fname, "ends inside " + block + " (the file is truncated or damaged)");
 }
+
+bool group_read() { return !codec::ilerr() && !codec::ilend() && !codec::ilbad(); }
 
 } // namespace
 
 void read_reals(float* tab, int n, std::string_view fname, int code)
 {
+    errno = 0;
     codec::lechr(tab, n);
-    if (codec::ilerr() || codec::ilend()) group_fault(fname, code);
+    if (!group_read()) group_fault(fname, code);
 }
 
 void read_ints(int* itab, int n, std::string_view fname, int code)
 {
+    errno = 0;
     codec::lechi(itab, n);
-    if (codec::ilerr() || codec::ilend()) group_fault(fname, code);
+    if (!group_read()) group_fault(fname, code);
 }
 
 void read_int_columns(common::Mat2<int>& t, int n, int ncols, std::string_view fname, int code)
@@ -140,19 +171,47 @@ namespace {
 // Largest count the codec's integers can carry; a header beyond it is damage.
 constexpr int max_count = 524287;
 
+std::string block_name(const BlockHeader& h) { return "block " + std::to_string(h.code); }
+
 void check_count(std::string_view fname, const BlockHeader& h, int lo = 0)
 {
     if (h.count < lo || h.count > max_count)
-        common::file_fault(fname, "block " + std::to_string(h.code) + " has an impossible count " +
-                                      std::to_string(h.count));
+        common::file_fault(fname, block_name(h) + " has an impossible count " + std::to_string(h.count));
+}
+
+// A block that comes once per file (10, 200, 210, 220, 230).
+void once(std::string_view fname, const BlockHeader& h, bool& seen)
+{
+    if (seen) common::file_fault(fname, "holds a second " + block_name(h) + " (the file is damaged)");
+    seen = true;
+}
+
+// A block that comes once for each region, line or pair: marks `index` in
+// `seen` (grown as needed), refusing a second block for the same one.
+void once_for(std::string_view fname, const BlockHeader& h, std::vector<char>& seen, const char* what)
+{
+    const auto i = static_cast<std::size_t>(h.index);
+    if (seen.size() < i) seen.resize(i, 0);
+    if (seen[i - 1])
+        common::file_fault(fname, "holds a second " + block_name(h) + " for " + what + " " +
+                                      std::to_string(h.index) + " (the file is damaged)");
+    seen[i - 1] = 1;
+}
+
+// The header count of blocks 220 and 230 against the count of block 200;
+// asterisks (-1) stand for a count too wide for the header.
+void check_header_count(std::string_view fname, const BlockHeader& h, int n, const char* what)
+{
+    if (h.count == n || (h.count == -1 && n >= 100000)) return;
+    common::file_fault(fname, block_name(h) + " announces " + std::to_string(h.count) + " " + what +
+                                  ", block 200 " + std::to_string(n));
 }
 
 BoundaryLine& line_of(ProblemData& p, std::string_view fname, const BlockHeader& h)
 {
-    if (h.index < 1 || h.index > max_count)
-        common::file_fault(fname, "block " + std::to_string(h.code) + " names boundary line " +
-                                      std::to_string(h.index));
-    if (static_cast<int>(p.lines.size()) < h.index) p.lines.resize(static_cast<std::size_t>(h.index));
+    if (h.index < 1 || h.index > p.nfron())
+        common::file_fault(fname, block_name(h) + " names boundary line " + std::to_string(h.index) + " of " +
+                                      std::to_string(p.nfron()));
     return p.lines[static_cast<std::size_t>(h.index - 1)];
 }
 
@@ -160,6 +219,7 @@ BoundaryLine& line_of(ProblemData& p, std::string_view fname, const BlockHeader&
 
 void read_block10(std::string_view fname, ProblemData& p, ProblemReading& r)
 {
+    once(fname, BlockHeader{10, 8, 1}, r.seen10);
     int iv[6];
     float rv[2];
     read_ints(iv, 6, fname, 10);
@@ -176,15 +236,15 @@ void read_block10(std::string_view fname, ProblemData& p, ProblemReading& r)
         common::file_fault(fname, "block 10 holds impossible region or line counts");
     p.regions.resize(static_cast<std::size_t>(r.nreg));
     p.lines.resize(static_cast<std::size_t>(nfron));
-    r.seen10 = true;
 }
 
-void read_block30(std::string_view fname, const BlockHeader& h, ProblemData& p, const ProblemReading& reading)
+void read_block30(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& reading)
 {
     check_count(fname, h);
     if (h.index < 1 || h.index > reading.nreg)
         common::file_fault(fname, "block 30 names region " + std::to_string(h.index) + " of " +
                                       std::to_string(reading.nreg));
+    once_for(fname, h, reading.regions_read, "region");
     Region& r = p.regions[static_cast<std::size_t>(h.index - 1)];
     int iv[2];
     float rv[2];
@@ -194,6 +254,9 @@ void read_block30(std::string_view fname, const BlockHeader& h, ProblemData& p, 
     r.corr = rv[0];
     r.corf = rv[1];
     const int npont = h.count;
+    if (iv[1] != npont)
+        common::file_fault(fname, "block 30 of region " + std::to_string(h.index) + " announces " +
+                                      std::to_string(npont) + " outline points, its data " + std::to_string(iv[1]));
     r.x.assign(static_cast<std::size_t>(npont), 0.0f);
     r.y.assign(static_cast<std::size_t>(npont), 0.0f);
     std::vector<int> zeros(static_cast<std::size_t>(npont));
@@ -205,9 +268,10 @@ void read_block30(std::string_view fname, const BlockHeader& h, ProblemData& p, 
     read_reals(again.data(), npont, fname, 30);
 }
 
-void read_block50(std::string_view fname, const BlockHeader& h, ProblemData& p)
+void read_block50(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r)
 {
     BoundaryLine& l = line_of(p, fname, h);
+    once_for(fname, h, r.conditions_read, "boundary line");
     l.icdterm = h.code - 50;
     int zero;
     float rv[5];
@@ -220,6 +284,9 @@ void read_block50(std::string_view fname, const BlockHeader& h, ProblemData& p)
 
 void read_block200(std::string_view fname, ProblemData& p, ProblemReading& r)
 {
+    // The node and element tables are sized by this block: a second one
+    // would change the counts under tables already read.
+    once(fname, BlockHeader{200, 4, 1}, r.seen200);
     int iv[3];
     read_ints(iv, 3, fname, 200);
     p.nno = iv[0];
@@ -228,51 +295,60 @@ void read_block200(std::string_view fname, ProblemData& p, ProblemReading& r)
     if (p.nno < 0 || p.nno > max_count || p.nel < 0 || p.nel > max_count || r.irep < 0 || r.irep > max_count)
         common::file_fault(fname, "block 200 holds impossible node, element or pair counts");
     p.pairs.resize(r.irep, 2);
-    r.seen200 = true;
 }
 
-void read_block210(std::string_view fname)
+void read_block210(std::string_view fname, const ProblemData& p, ProblemReading& r)
 {
+    once(fname, BlockHeader{210, 1, 1}, r.seen210);
     int n;
     read_ints(&n, 1, fname, 210);
+    if (r.seen10 && n != p.nfron())
+        common::file_fault(fname, "block 210 counts " + std::to_string(n) + " boundary lines, block 10 " +
+                                      std::to_string(p.nfron()));
 }
 
-void read_block220(std::string_view fname, ProblemData& p, ProblemReading& r)
+void read_block220(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r)
 {
     if (!r.seen200) common::file_fault(fname, "block 220 comes before block 200");
+    once(fname, h, r.seen220);
+    check_header_count(fname, h, p.nel, "elements");
     p.ktri.resize(p.nel, 5);
     read_int_columns(p.ktri, p.nel, 5, fname, 220);
     p.cotri.resize(p.nel);
     p.cotrf.resize(p.nel);
     read_reals(p.cotri.data(), p.nel, fname, 220);
     read_reals(p.cotrf.data(), p.nel, fname, 220);
-    r.seen220 = true;
 }
 
-void read_block230(std::string_view fname, ProblemData& p, ProblemReading& r)
+void read_block230(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r)
 {
+    // The coordinates are in drawing units, scaled by block 10's factor.
+    if (!r.seen10) common::file_fault(fname, "block 230 comes before block 10");
     if (!r.seen200) common::file_fault(fname, "block 230 comes before block 200");
+    once(fname, h, r.seen230);
+    check_header_count(fname, h, p.nno, "nodes");
     p.x.resize(p.nno);
     p.y.resize(p.nno);
     read_reals(p.x.data(), p.nno, fname, 230);
     read_reals(p.y.data(), p.nno, fname, 230);
-    r.seen230 = true;
 }
 
-void read_block240(std::string_view fname, const BlockHeader& h, ProblemData& p)
+void read_block240(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r)
 {
     check_count(fname, h);
     BoundaryLine& l = line_of(p, fname, h);
+    once_for(fname, h, r.nodes_read, "boundary line");
     read_reals(&l.vi, 1, fname, 240);
     l.nodes.assign(static_cast<std::size_t>(h.count), 0);
     read_ints(l.nodes.data(), h.count, fname, 240);
 }
 
-void read_block250(std::string_view fname, const BlockHeader& h, ProblemData& p, const ProblemReading& r)
+void read_block250(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r)
 {
     if (h.index < 1 || h.index > r.irep)
         common::file_fault(fname, "block 250 names pair " + std::to_string(h.index) + " of " +
                                       std::to_string(r.irep));
+    once_for(fname, h, r.pairs_read, "pair");
     read_ints(p.pairs.row(h.index), 2, fname, 250);
 }
 
@@ -283,16 +359,28 @@ bool read_problem_block(std::string_view fname, const BlockHeader& h, ProblemDat
     case 30: read_block30(fname, h, p, r); return true;
     case 50:
     case 51:
-    case 52: read_block50(fname, h, p); return true;
+    case 52: read_block50(fname, h, p, r); return true;
     case 200: read_block200(fname, p, r); return true;
-    case 210: read_block210(fname); return true;
-    case 220: read_block220(fname, p, r); return true;
-    case 230: read_block230(fname, p, r); return true;
-    case 240: read_block240(fname, h, p); return true;
+    case 210: read_block210(fname, p, r); return true;
+    case 220: read_block220(fname, h, p, r); return true;
+    case 230: read_block230(fname, h, p, r); return true;
+    case 240: read_block240(fname, h, p, r); return true;
     case 250: read_block250(fname, h, p, r); return true;
     default: return false;  // not a block of the problem data
     }
 }
+
+namespace {
+
+// The first of 1..n without its block, or 0 when none is missing.
+int first_missing(const std::vector<char>& seen, int n)
+{
+    for (int i = 1; i <= n; ++i)
+        if (static_cast<std::size_t>(i) > seen.size() || !seen[static_cast<std::size_t>(i - 1)]) return i;
+    return 0;
+}
+
+} // namespace
 
 void finish_problem(std::string_view fname, const ProblemData& p, const ProblemReading& r)
 {
@@ -300,6 +388,16 @@ void finish_problem(std::string_view fname, const ProblemData& p, const ProblemR
     if (!r.seen200) common::file_fault(fname, "holds no block 200 (node and element counts)");
     if (!r.seen220) common::file_fault(fname, "holds no block 220 (elements)");
     if (!r.seen230) common::file_fault(fname, "holds no block 230 (node coordinates)");
+    // Every region, line and pair the counts announce has its block.
+    auto missing = [&](int i, const char* block, const char* what) {
+        if (i != 0)
+            common::file_fault(fname, std::string("holds no ") + block + " for " + what + " " + std::to_string(i) +
+                                          " (the file is truncated or damaged)");
+    };
+    missing(first_missing(r.regions_read, r.nreg), "block 30", "region");
+    missing(first_missing(r.conditions_read, p.nfron()), "block 50", "boundary line");
+    missing(first_missing(r.nodes_read, p.nfron()), "block 240", "boundary line");
+    missing(first_missing(r.pairs_read, r.irep), "block 250", "pair");
     std::string bad = check_problem(p);
     if (!bad.empty()) common::file_fault(fname, bad);
 }

@@ -35,9 +35,10 @@ enum class ScanResult { block, results, end };
 
 // Reads lines until the next header and returns it, skipping data lines no
 // handler consumed.  `results` (problem_only mode): the stream is positioned
-// at the start of the results header.  `end`: end of file, or block 999 in
-// through_results mode.  A header whose fields are not numbers is reported
-// with the file name and ends the program.
+// at the start of the results header.  `end`: block 999 in through_results
+// mode.  A header whose fields are not numbers, a read error and the end of
+// the file before block 999 are reported with the file name and end the
+// program.
 ScanResult next_block(std::istream& is, std::string_view fname, BlockHeader& h, ScanMode mode);
 
 // Reads a group of n reals / integers with the codec and reports a group the
@@ -89,31 +90,35 @@ struct ProblemData {
 // Writes the whole problem data, ending with the block 999 header.
 void write_problem(std::ostream& os, const ProblemData& p);
 // Reads every block of the problem data (coordinates as stored); stops in
-// front of the results.  A file without the blocks 10, 200, 220 and 230, a
-// group cut short, or node, material and count values that cannot belong to
-// a mesh are reported naming the file and end the program.  Returns the
-// offset where the problem data end: the start of the first results header
-// (or of the 999 header), or the end of the file when there is none.
+// front of the results.  A file that ends before its block 999, a read
+// error, a missing block (10, 200, 220, 230, or one a count announces), a
+// group cut short or holding other characters than hex digits, or node,
+// material and count values that cannot belong to a mesh are reported naming
+// the file and end the program.  Returns the offset where the problem data
+// end: the start of the first results header (or of the 999 header).
 std::streamoff read_problem(std::istream& is, std::string_view fname, ProblemData& p);
 
 // The reading of the problem blocks one at a time, for readers that also
 // take other blocks (the post-processor reads the results in the same scan).
 struct ProblemReading {
-    bool seen10 = false, seen200 = false, seen220 = false, seen230 = false;
+    bool seen10 = false, seen200 = false, seen210 = false, seen220 = false, seen230 = false;
     int nreg = 0, irep = 0;   // the counts of blocks 10 and 200
+    // The regions, lines and pairs whose blocks were read (index - 1).
+    std::vector<char> regions_read, conditions_read, nodes_read, pairs_read;
 };
 // The data groups of each problem block, after its header was read with
-// next_block.  Counts, indexes and order are checked as read; a fault is
-// reported naming the file and ends the program.
+// next_block.  Counts, indexes and order are checked as read (a block read
+// twice, a count that disagrees with block 200); a fault is reported naming
+// the file and ends the program.
 void read_block10(std::string_view fname, ProblemData& p, ProblemReading& r);
-void read_block30(std::string_view fname, const BlockHeader& h, ProblemData& p, const ProblemReading& r);
-void read_block50(std::string_view fname, const BlockHeader& h, ProblemData& p);   // 50, 51, 52
+void read_block30(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r);
+void read_block50(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r);  // 50-52
 void read_block200(std::string_view fname, ProblemData& p, ProblemReading& r);
-void read_block210(std::string_view fname);
-void read_block220(std::string_view fname, ProblemData& p, ProblemReading& r);
-void read_block230(std::string_view fname, ProblemData& p, ProblemReading& r);
-void read_block240(std::string_view fname, const BlockHeader& h, ProblemData& p);
-void read_block250(std::string_view fname, const BlockHeader& h, ProblemData& p, const ProblemReading& r);
+void read_block210(std::string_view fname, const ProblemData& p, ProblemReading& r);
+void read_block220(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r);
+void read_block230(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r);
+void read_block240(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r);
+void read_block250(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r);
 // One problem block by its code; false for a code that is not one of them.
 bool read_problem_block(std::string_view fname, const BlockHeader& h, ProblemData& p, ProblemReading& r);
 // After the last block: the blocks every problem holds, and check_problem.

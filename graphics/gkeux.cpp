@@ -105,10 +105,25 @@ void Gkeux::set_viewport(float xmin, float xmax, float ymin, float ymax)
     tr_.set_viewport(xmin, xmax, ymin, ymax);
 }
 
+namespace {
+
+// A device coordinate as an int; one far off the window (or not a number
+// at all, from a window of non-finite bounds) is held at a distance that
+// still converts, instead of converting with undefined behaviour.
+int device_int(float v)
+{
+    constexpr float far_off = 1.0e8f;
+    if (!(v > -far_off)) return -static_cast<int>(far_off);
+    if (!(v < far_off)) return static_cast<int>(far_off);
+    return static_cast<int>(v);
+}
+
+} // namespace
+
 void Gkeux::to_device(float x, float y, int& px, int& py) const
 {
-    px = static_cast<int>((x - tr_.win[0]) * tr_.scale + tr_.vp[0] + 0.5f);
-    py = static_cast<int>((y - tr_.win[2]) * tr_.scale + tr_.vp[2] + 0.5f);
+    px = device_int((x - tr_.win[0]) * tr_.scale + tr_.vp[0] + 0.5f);
+    py = device_int((y - tr_.win[2]) * tr_.scale + tr_.vp[2] + 0.5f);
 }
 
 void Gkeux::to_ndc(int px, int py, float& x, float& y) const

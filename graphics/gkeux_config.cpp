@@ -57,8 +57,10 @@ Config parse_config(std::istream& in)
             int w, h;
             if (comma != std::string::npos && gksini::int_field(std::string_view(dim).substr(0, comma), w) &&
                 gksini::int_field(std::string_view(dim).substr(comma + 1), h) && w > 0 && h > 0) {
-                c.dimx = w;
-                c.dimy = h;
+                // No screen shows more; a window beyond it would only
+                // exhaust the memory of its picture.
+                c.dimx = std::min(w, max_window_side);
+                c.dimy = std::min(h, max_window_side);
             }
         }
         int n;

@@ -17,6 +17,10 @@ struct Rgb {
 // The window's colour table, index 0 the black background.
 extern const Rgb coltab[table_colours];
 
+// The largest window side "DIM=" may ask for, in pixels (an 8K screen is
+// 7680 wide); a larger value is taken as this one.
+constexpr int max_window_side = 8192;
+
 // Screen settings from "gks.ini".  dimx = 0: the size comes from the desktop.
 struct Config {
     int itype = window_type;

@@ -90,6 +90,33 @@ void RasterSurface::line(int x0, int y0, int x1, int y1, int ci)
 // Bresenham, both ends included.
 void RasterSurface::plot(int x0, int y0, int x1, int y1)
 {
+    // A line reaching far beyond the picture is cut to a frame around it
+    // first: the walk below takes one step a pixel, so an end at a distance
+    // of millions (or at the limit of an int) would take for ever.
+    const double margin = static_cast<double>(cols_ + rows_);
+    const double lo_x = -margin, hi_x = cols_ + margin, lo_y = -margin, hi_y = rows_ + margin;
+    auto far = [&](int x, int y) { return x < lo_x || x > hi_x || y < lo_y || y > hi_y; };
+    if (far(x0, y0) || far(x1, y1)) {
+        const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x0 - lo_x, hi_x - x0, y0 - lo_y, hi_y - y0};
+        double t0 = 0.0, t1 = 1.0;
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0.0) {
+                if (q[k] < 0.0) return;
+                continue;
+            }
+            const double t = q[k] / p[k];
+            if (p[k] < 0.0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return;
+        const int ax = static_cast<int>(std::lround(x0 + t0 * dx)), ay = static_cast<int>(std::lround(y0 + t0 * dy));
+        x1 = static_cast<int>(std::lround(x0 + t1 * dx));
+        y1 = static_cast<int>(std::lround(y0 + t1 * dy));
+        x0 = ax;
+        y0 = ay;
+    }
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int e = dx + dy;
@@ -119,7 +146,7 @@ void RasterSurface::pixel(int x, int y, int ci)
 // Pixels of one row (y upward) whose centres lie in [xa, xb).
 void RasterSurface::span(int y, int xa, int xb)
 {
-    for (int x = xa; x < xb; ++x) set(x, y);
+    for (int x = std::max(xa, 0); x < std::min(xb, cols_); ++x) set(x, y);
 }
 
 void RasterSurface::polygon(int n, const int* x, const int* y, int ci)
@@ -152,8 +179,11 @@ void RasterSurface::polygon(int n, const int* x, const int* y, int ci)
         }
         std::sort(cross.begin(), cross.end());
         for (std::size_t k = 0; k + 1 < cross.size(); k += 2) {
-            const int xa = static_cast<int>(std::ceil(cross[k] - 0.5f));
-            const int xb = static_cast<int>(std::ceil(cross[k + 1] - 0.5f));
+            // Crossings beyond the picture are held at its edges before they
+            // become pixel columns.
+            const float edge = static_cast<float>(cols_ + 1);
+            const int xa = static_cast<int>(std::ceil(std::clamp(cross[k], -1.0f, edge) - 0.5f));
+            const int xb = static_cast<int>(std::ceil(std::clamp(cross[k + 1], -1.0f, edge) - 0.5f));
             span(rows_ - 1 - r, xa, xb);
         }
     }

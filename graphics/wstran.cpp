@@ -1,6 +1,7 @@
 #include "graphics/wstran.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gks {
 
@@ -38,7 +39,12 @@ void Wstran::rescale()
 
 bool Wstran::clip_segment(float& x0, float& y0, float& x1, float& y1, bool* end_cut) const
 {
+    // A segment with a non-finite end (or of a window with non-finite
+    // bounds) has no visible part: dropped, never handed to a driver.
+    for (const float v : {x0, y0, x1, y1, clip[0], clip[1], clip[2], clip[3]})
+        if (!std::isfinite(v)) return false;
     const float dx = x1 - x0, dy = y1 - y0;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return false;  // ends at opposite ends of the float range
     const float p[4] = {-dx, dx, -dy, dy};
     const float q[4] = {x0 - clip[0], clip[1] - x0, y0 - clip[2], clip[3] - y0};
     float t0 = 0.0f, t1 = 1.0f;

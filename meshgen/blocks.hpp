@@ -15,6 +15,7 @@ constexpr int max_nodes = 20000;
 constexpr int max_elements = 20000;
 constexpr int max_regions = 2400;
 constexpr int max_outline = 1000;    // points of one region outline
+constexpr float max_grid_value = 1.0e9f;  // largest grid value typed (drawing units or degrees)
 constexpr int max_lines = 300;       // boundary lines
 constexpr int max_line_nodes = 1000;
 constexpr int max_pairs = 300;

@@ -7,9 +7,12 @@
 #include "common/textfile.hpp"
 #include "files/problem.hpp"
 #include "files/replace.hpp"
+#include "graphics/gkn.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 
 namespace meshgen {
 
@@ -269,10 +272,33 @@ void verseg(int il, int& ik)
         }
 }
 
+namespace {
+
+// End of input once the problem file and memo.dat are written: the run
+// succeeded, only the drawing file is left out.
+[[noreturn]] void end_after_save()
+{
+    say();
+    std::cerr << " End of input: the problem is saved; no drawing file is written.\n";
+    gks::gclks();
+    common::stop(0);
+}
+
+} // namespace
+
+char read_letter_after_save()
+{
+    std::string line;
+    if (!common::try_read_line(line)) end_after_save();
+    return line.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+}
+
 void narqd()
 {
     common::prompt(" File Name ?");
-    fichd.namfd = files::name_with_extension(common::read_line(), ".pre");
+    std::string line;
+    if (!common::try_read_line(line)) end_after_save();
+    fichd.namfd = files::name_with_extension(line, ".pre");
 }
 
 bool segs(int nreg, float fatul)

@@ -27,9 +27,11 @@ int ask_count(const std::string& text)
     }
 }
 
-int total(const Vec1<int>& nd, int count)
+// The divisions of all parts; summed wide, since each part may be as large
+// as an int and only the total is checked against the tables.
+long total(const Vec1<int>& nd, int count)
 {
-    int t = 0;
+    long t = 0;
     for (int k = 1; k <= count - 1; ++k) t += nd(k);
     return t;
 }
@@ -44,6 +46,12 @@ int most_divisions(bool first, int icar)
 
 std::string grid_values_fault(bool first, int icar, int count, const Vec1<float>& val)
 {
+    // Beyond this the window and the mesh sizes computed from the values
+    // overflow the floats (the difference of 0 and 3.4e38 is infinite).
+    for (int i = 1; i <= count; ++i)
+        if (!(std::fabs(val(i)) <= max_grid_value))
+            return " The Values must lie within +/-" + fmt_e(max_grid_value, 9, 2) + ": Value" + fmt_i(i, 3) +
+                   " does not";
     for (int i = 2; i <= count; ++i)
         if (!(val(i) > val(i - 1)))
             return " The Values must Increase: Value" + fmt_i(i, 3) + " is not above Value" + fmt_i(i - 1, 3);
@@ -163,8 +171,8 @@ void tabela(int ix, int iy, int& icx, int& icy)
 void elemts(int ix, int iy, int& ixt, int& iyt, int icar, int icirc, int& nel)
 {
     auto& k = reg1.ktri;
-    ixt = total(area.nx, ix);
-    iyt = total(area.ny, iy);
+    ixt = static_cast<int>(total(area.nx, ix));
+    iyt = static_cast<int>(total(area.ny, iy));
     if (icar == 1) {
         for (int i = 0; i < iyt; ++i)
             for (int j = 0; j < ixt; ++j) {

@@ -45,7 +45,7 @@ bool finish(Run& r)
     for (;;) {
         say();
         common::prompt(" Drawing File (*.pre)  Yes,No (Y/<Enter>) ?");
-        const char c = common::read_letter();
+        const char c = read_letter_after_save();
         if (c == 'Y') {
             segs(r.nreg, r.fatul);
             break;

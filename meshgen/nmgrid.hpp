@@ -42,6 +42,10 @@ void regiao(int im, int ixt, int iyt, int icar, int lxa, int lya, int lxb, int l
 // Writes the drawing file; false, with a message, when it is too big.
 bool segs(int nreg, float fatul);
 void narqd();
+// The one-letter answer read once the problem is saved (the drawing file
+// question); end of input there, or at the drawing file's name, ends the run
+// as a success, since the problem is stored.
+char read_letter_after_save();
 void verpon(float x1, float y1, int npo, int& nproc);
 void verseg(int il, int& ik);
 void igual(float xa, float ya, float xb, float yb, int& ik);

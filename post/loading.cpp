@@ -268,13 +268,13 @@ void learq(Run& r)
             r.irep = reading.irep;
             break;
         case 210:
-            files::read_block210(fname);
+            files::read_block210(fname, p, reading);
             say();
             say(" Number  of Elemts=" + fmt_i(r.ne, 5));
             say(" Number  of  Nodes=" + fmt_i(r.nn, 5));
             break;
         case 220:
-            files::read_block220(fname, p, reading);
+            files::read_block220(fname, h, p, reading);
             for (int e = 1; e <= r.ne; ++e) {
                 for (int j = 1; j <= 5; ++j) cmn11.no(e, j) = p.ktri(e, j);
                 cmn1.cotri(e) = p.cotri(e);
@@ -282,7 +282,7 @@ void learq(Run& r)
             }
             break;
         case 230: {
-            files::read_block230(fname, p, reading);
+            files::read_block230(fname, h, p, reading);
             float xmin = 1.0e6f, xmax = -1.0e6f, ymin = 1.0e6f, ymax = -1.0e6f;
             for (int i = 1; i <= r.nn; ++i) {
                 cmn4.x(i) = p.x(i) / parm1.fatul;

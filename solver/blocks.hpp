@@ -19,6 +19,7 @@ constexpr int max_lines = 2000;        // boundary lines
 constexpr int max_line_nodes = 1999;   // nodes of one line (plus its 0 terminator)
 constexpr int max_pairs = 400;         // periodic pairs
 constexpr int max_sources = 50;
+constexpr int max_iterations = 5000;   // Newton-Raphson iterations asked for
 constexpr long ss_capacity = 80000000; // floats of the matrix store
 
 // Mesh: elements (first order: corners 1-4, material 5; second order:

@@ -133,7 +133,7 @@ void ask_options(Run& r)
         }
         if (c == 'N') {
             r.nrtip = 2;
-            r.niter = common::ask_int("    Number of Iterations=");
+            r.niter = common::ask_int("    Number of Iterations=", 0, max_iterations);
             r.err = 0.001f;
             break;
         }

@@ -83,6 +83,10 @@ void load_tables(const files::ProblemData& p, Run& r)
     for (int i = 1; i <= r.nno; ++i) {
         bdados.xcor(i) = p.x(i) / fatul;
         bdados.ycor(i) = p.y(i) / fatul;
+        // A coordinate the scale makes infinite cannot be meshed or solved.
+        if (!std::isfinite(bdados.xcor(i)) || !std::isfinite(bdados.ycor(i)))
+            common::file_fault(fichsd.namfu, "node " + std::to_string(i) +
+                                                 " lies beyond the range of numbers at this scale");
         xmax = std::max(xmax, bdados.xcor(i));
         xmin = std::min(xmin, bdados.xcor(i));
         ymax = std::max(ymax, bdados.ycor(i));
@@ -141,13 +145,26 @@ void datain(Run& r)
     }
 }
 
+namespace {
+
+// The source number of an element: its value rounded to the nearest whole
+// magnitude.  A value beyond the sources (or too large for an int) gives
+// max_sources + 1 instead of converting it.
+int source_number(float cotri)
+{
+    const float a = std::fabs(cotri) + 0.5f;
+    return a < static_cast<float>(max_sources + 1) ? static_cast<int>(a) : max_sources + 1;
+}
+
+} // namespace
+
 void datafon(int nel, int /*iterm*/, int /*ncle*/)
 {
     auto& iauxf = sourjt.iauxf;
     auto& ampli = sourjt.ampli;
     sourjt.nfont = 0;
     for (int e = 1; e <= nel; ++e) {
-        const int n = static_cast<int>(std::fabs(bcont.cotri(e)) + 0.5f);
+        const int n = source_number(bcont.cotri(e));
         if (n > max_sources) {
             blank_lines(2);
             say(" Source Number can not exceed " + fmt_i(max_sources, 3));
@@ -163,7 +180,7 @@ void datafon(int nel, int /*iterm*/, int /*ncle*/)
         ampli(k) = common::ask_real(" Source -" + fmt_i(iauxf(k), 2) + "    Enter J(A/mm2)=");
     }
     for (int e = 1; e <= nel; ++e) {
-        const int n = static_cast<int>(std::fabs(bcont.cotri(e)) + 0.5f);
+        const int n = source_number(bcont.cotri(e));
         for (int k = 1; k <= sourjt.nfont; ++k)
             if (n != 0 && n == iauxf(k)) {
                 bcont.cotri(e) = bcont.cotri(e) > 0.0f ? ampli(k) : -ampli(k);

@@ -202,17 +202,62 @@ TEST(Cdhex, EndOfFileAndFlags)
     EXPECT_EQ(rb[0], -1.0f);
 }
 
-TEST(Cdhex, ShortLineDecodesBlanksWithoutReadingOn)
+TEST(Cdhex, FieldsThatAreNotHexDigitsAreRefused)
 {
-    std::istringstream is("400000014000000140000001\n40000001\n");
+    std::istringstream none;
+    hinin(none);  // fills the power tables
+    // Lower-case digits are hex digits too.
+    float a = -1.0f;
+    EXPECT_TRUE(hexrel("a0000000", a));
+    EXPECT_EQ(a, -0.75f);
+    int k = 0;
+    EXPECT_TRUE(hexint("fffff", k));
+    EXPECT_EQ(k, -1);
+    // Any other character leaves the value as it was.
+    for (const char* bad : {"zzzzzzzz", "4000000 ", "G0000001", "40000001"}) {
+        float v = 7.0f;
+        const bool ok = hexrel(bad, v);
+        EXPECT_EQ(ok, std::string(bad) == "40000001") << bad;
+        if (!ok) {
+            EXPECT_EQ(v, 7.0f) << bad;
+        }
+    }
+    EXPECT_FALSE(hexint("0001-", k));
+    // Every field of hex digits decodes to a finite number, the extremes too.
+    for (const char* ext : {"7FFFFF7D", "8000007D", "7FFFFF7E", "7FFFFF7F", "FFFFFF80", "00000181"}) {
+        EXPECT_TRUE(hexrel(ext, a));
+        EXPECT_TRUE(std::isfinite(a)) << ext;
+    }
+}
+
+TEST(Cdhex, ShortLinesAndHeadersEndAGroup)
+{
+    // A line shorter than its values: the blanks are not digits.
+    std::istringstream is("400000014000000140000001\r\n40000001\r\n");
     hinin(is);
     float r[4];
-    lechr(r, 4);  // the fourth field is blanks: meaningless, but no further line is read
+    lechr(r, 4);
+    EXPECT_EQ(ilbad(), bad_digit);
     EXPECT_EQ(ilend(), 0);
-    EXPECT_EQ(r[0], 1.0f);
-    float next;
-    lechr(&next, 1);
-    EXPECT_EQ(next, 1.0f);
+    // A group never reads a header line as data.
+    std::string fourteen;
+    for (int i = 0; i < 14; ++i) fourteen += "00001";
+    std::istringstream is2(fourteen + "\r\n* 240    2    1\r\n00002\r\n");
+    hinin(is2);
+    int k[15];
+    lechi(k, 15);  // two lines needed, the second is a header
+    EXPECT_EQ(ilbad(), bad_header);
+    lechi(k, 1);
+    EXPECT_EQ(ilbad(), 0);  // flags describe the last call only
+    // The last line of a file cut short (no line end) is the end of the file.
+    std::string nine;
+    for (int i = 0; i < 9; ++i) nine += "40000001";
+    std::istringstream is3(nine + "\r\n400000");
+    hinin(is3);
+    float t[11];
+    lechr(t, 11);
+    EXPECT_EQ(ilend(), 1);
+    EXPECT_EQ(ilbad(), 0);
 }
 
 TEST(Cdhex, RelhexZeroFills)

@@ -28,6 +28,13 @@ TEST(Console, AnswersAndRepeats)
     EXPECT_EQ(r.out.str(), " X= N= N=");
 }
 
+TEST(Console, WholeNumberWithinARange)
+{
+    Redirect r("-5\n2147483647\n99999999999\n1e39\n12\n");
+    EXPECT_EQ(ask_int(" N=", 0, 5000), 12);
+    EXPECT_EQ(r.out.str(), " N= Enter a Number from 0 to 5000\n N= Enter a Number from 0 to 5000\n N= N= N=");
+}
+
 TEST(Console, BellIsCharacterSeven)
 {
     Redirect r("");

@@ -71,13 +71,22 @@ TEST(NumFmt, FreeFormInput)
     EXPECT_TRUE(read_free("1.0+3", r, 1));
     EXPECT_FLOAT_EQ(r[0], 1000.0f);
 
-    const char* bad[] = {"", "   ", "abc", "1.2.3", "1e", "3x", ".", "1,,2"};
+    // Beyond a 32-bit float a number reads as an infinity: unreadable (a
+    // current density of 1e39 once made the solver "converge" on zeros).
+    const char* bad[] = {"", "   ", "abc", "1.2.3", "1e", "3x", ".", "1,,2", "1e39", "-1e39", "3.5e38", "1d99",
+                         "nan", "inf", "-inf", "1e99999"};
     for (const char* b : bad) EXPECT_FALSE(read_free(b, r, 2)) << '"' << b << '"';
 
     int k[2];
     EXPECT_TRUE(read_free(" 12 ,-7", k, 2));
     EXPECT_EQ(k[0], 12);
     EXPECT_EQ(k[1], -7);
+    EXPECT_TRUE(read_free("3.4e38 1e-50", r, 2));  // the largest float; an underflow is 0
+    EXPECT_FLOAT_EQ(r[0], 3.4e38f);
+    EXPECT_EQ(r[1], 0.0f);
+    double d;
+    EXPECT_TRUE(read_free("1e39", d));
+    EXPECT_FALSE(read_free("1e309", d));
     EXPECT_FALSE(read_free("3.5", k, 1));
     EXPECT_FALSE(read_free("99999999999", k, 1));
 }
@@ -100,7 +109,7 @@ TEST(NumFmt, LibraryFields)
         EXPECT_TRUE(read_field_real(c.f, 4, v)) << c.f;
         EXPECT_FLOAT_EQ(v, c.v) << c.f;
     }
-    for (const char* b : {"abc", "1.0E", "1.0x", "--1", "."}) {
+    for (const char* b : {"abc", "1.0E", "1.0x", "--1", ".", "0.1000E+40", "-.9E+39"}) {
         float v;
         EXPECT_FALSE(read_field_real(b, 4, v)) << b;
     }

@@ -153,6 +153,38 @@ TEST(MatLibDeathTest, BadLibraries)
             testing::ExitedWithCode(1), c.msg);
     }
     EXPECT_EXIT(stop_no_material(3), testing::ExitedWithCode(1), "");
+
+    // Records a solver must not take: a type it does not know (lower case
+    // too: "sat" was solved as linear), a permeability not above 0, a
+    // number beyond a float.  Each names its record.
+    auto edited = [&](int m, const std::string& from, const std::string& to) {
+        std::string t = good;
+        std::size_t at = 0;
+        for (int rec = 1; rec < m; ++rec) at = t.find("\r\n", t.find("Material ", at) + 1);  // into record m
+        at = t.find(from, t.find("Material " + std::to_string(m), at));
+        return t.replace(at, from.size(), to);
+    };
+    struct Load { std::string text; int m; const char* msg; } loads[] = {
+        {edited(2, "SAT", "sat"), 2, "record 2: unknown type \"sat\""},
+        {edited(5, "LIN", "XYZ"), 5, "record 5: unknown type \"XYZ\""},
+        {edited(5, "0.5000E+01", "0.0000E+00"), 5, "record 5: permeability 0 is not above 0"},
+        {edited(6, "0.6000E+01", "-.1000E+01"), 6, "record 6: permeability -1 is not above 0"},
+        {edited(6, "0.6000E+01", "0.1000E+40"), 6, "record 6, line 2: unreadable number in columns 4-13"},
+    };
+    for (const auto& c : loads) {
+        auto path = write_temp("numag_bad" + std::to_string(k++) + ".dat", c.text);
+        EXPECT_EXIT(
+            {
+                common::console().out = &std::cerr;
+                MatLib lib;
+                lib.open(path.string());
+                bmater_block b;
+                tipoc_block t;
+                load_material(lib, c.m, b, t, solver_rules);
+            },
+            testing::ExitedWithCode(1), c.msg)
+            << c.msg;
+    }
     MatLib missing;
     EXPECT_FALSE(missing.open("/nonexistent/nmmat.dat"));
 }

@@ -179,14 +179,93 @@ TEST(ProblemFile, EmptyListsHaveNoBlocks)
     EXPECT_EQ(text_of(q), t);
 }
 
+// The 5-digit hex text of integers and the 8-digit text of reals, one group.
+std::string ints(std::initializer_list<int> v)
+{
+    std::ostringstream os;
+    codec::hinout(os);
+    codec::afhit(std::data(v), static_cast<int>(v.size()));
+    return os.str();
+}
+
+// Text with the block whose header starts with `header` (and its data
+// lines) taken out.
+std::string without_block(const std::string& t, const std::string& header)
+{
+    const std::size_t at = t.find(header);
+    const std::size_t next = t.find("\n*", at + 1) + 1;
+    return t.substr(0, at) + t.substr(next);
+}
+
+// Text with the first data line after `header` taken out.
+std::string without_line_after(const std::string& t, const std::string& header)
+{
+    const std::size_t at = t.find(header) + header.size();
+    return t.substr(0, at) + t.substr(t.find('\n', at) + 1);
+}
+
+std::string replaced(std::string t, const std::string& from, const std::string& to)
+{
+    t.replace(t.find(from), from.size(), to);
+    return t;
+}
+
+// A stream whose reads fail (an I/O error) after `good` characters.
+class FailingBuf : public std::streambuf {
+public:
+    FailingBuf(std::string text, std::size_t good) : text_(std::move(text)), good_(good) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (pos_ >= good_) throw std::ios_base::failure("injected read error");
+        const std::size_t n = std::min(good_, text_.size()) - pos_;
+        if (n == 0) return traits_type::eof();
+        setg(text_.data() + pos_, text_.data() + pos_, text_.data() + pos_ + n);
+        pos_ += n;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string text_;
+    std::size_t good_, pos_ = 0;
+};
+
 TEST(ProblemFileDeathTest, DamagedFilesNameTheFile)
 {
     const std::string t = text_of(sample());
+    const std::size_t first240 = t.find("* 240"), second240 = t.find("* 240", first240 + 1);
     struct Case { std::string text; const char* msg; } cases[] = {
         {t.substr(0, t.find("* 230") + 20), "motor.elf: ends inside block 230"},
-        {t.substr(0, t.find("* 230")), "motor.elf: holds no block 230"},
-        {"", "motor.elf: holds no block 10"},
+        // A file cut at a block boundary is not complete: block 999 is missing.
+        {t.substr(0, t.find("* 230")), "motor.elf: ends before block 999"},
+        {t.substr(0, second240), "motor.elf: ends before block 999"},
+        {"", "motor.elf: is empty"},
         {"*  1x    8    1\r\n", "motor.elf: unreadable block header"},
+        // Every block the counts announce is there.
+        {without_block(t, "* 240    2    2"), "holds no block 240 for boundary line 2"},
+        {without_block(t, "*  51    7    2"), "holds no block 50 for boundary line 2"},
+        {without_block(t, "*  30    3    2"), "holds no block 30 for region 2"},
+        {without_block(t, "* 250"), "holds no block 250 for pair 1"},
+        {without_block(t, "* 220"), "holds no block 220"},
+        // A second block 200 after the tables it sized.
+        {replaced(t, "* 240", "* 200    4    1\r\n" + ints({8, 4, 1}) + "* 240"), "holds a second block 200"},
+        {replaced(t, "* 240    2    2", "* 240    2    1"), "holds a second block 240 for boundary line 1"},
+        {replaced(t, "* 240    2    2", "* 240    2    3"), "block 240 names boundary line 3 of 2"},
+        // Header counts of blocks 220 and 230 against block 200.
+        {replaced(t, "* 220    3", "* 220    2"), "block 220 announces 2 elements, block 200 3"},
+        {replaced(t, "* 230    8", "* 230    9"), "block 230 announces 9 nodes, block 200 8"},
+        {replaced(t, "* 210    1    1\r\n" + ints({2}), "* 210    1    1\r\n" + ints({1})),
+         "block 210 counts 1 boundary lines, block 10 2"},
+        // A group running into the next header: one coordinate line missing.
+        {without_line_after(t, "* 230    8    0\r\n"), "block 230 lacks data lines: a header line comes in their place"},
+        // Characters that are not hex digits, a short data line.
+        {replaced(t, "* 230    8    0\r\n", "* 230    8    0\r\nzzzzzzzz"), "block 230 holds a number that is not "
+                                                                                "written in hex digits"},
+        {replaced(t, "* 200    4    1\r\n" + ints({8, 3, 1}), "* 200    4    1\r\n0000800003\r\n"),
+         "block 200 holds a number that is not written in hex digits"},
+        // Order: the coordinates need the scale of block 10.
+        {without_block(t, "*  10"), "block 30 names region 1 of 0"},
     };
     for (const auto& c : cases) {
         EXPECT_EXIT(
@@ -196,7 +275,8 @@ TEST(ProblemFileDeathTest, DamagedFilesNameTheFile)
                 ProblemData q;
                 read_problem(is, "motor.elf", q);
             },
-            testing::ExitedWithCode(1), c.msg);
+            testing::ExitedWithCode(1), c.msg)
+            << c.msg;
     }
     // An element naming a node beyond the node count.
     ProblemData bad = sample();
@@ -210,6 +290,37 @@ TEST(ProblemFileDeathTest, DamagedFilesNameTheFile)
             read_problem(is, "motor.elf", q);
         },
         testing::ExitedWithCode(1), "element 2 refers to node 9 of 8");
+}
+
+// A read error is an error wherever it comes: at a block boundary (where it
+// once counted as the end of the file), inside a group, or at byte 0; a
+// directory in place of the file says so.
+TEST(ProblemFileDeathTest, ReadErrorsAreReported)
+{
+    const std::string t = text_of(sample());
+    for (const std::size_t at : {t.find("* 240"), t.find("* 230") + 20, std::size_t{0}}) {
+        EXPECT_EXIT(
+            {
+                common::console().out = &std::cerr;
+                FailingBuf buf(t, at);
+                std::istream is(&buf);
+                ProblemData q;
+                read_problem(is, "motor.elf", q);
+            },
+            testing::ExitedWithCode(1), "motor.elf: cannot be read")
+            << at;
+    }
+    const std::string dir = testing::TempDir() + "numag_dir.elf";
+    std::filesystem::create_directory(dir);
+    EXPECT_EXIT(
+        {
+            common::console().out = &std::cerr;
+            std::ifstream is(dir, std::ios::binary);
+            ProblemData q;
+            read_problem(is, dir, q);
+        },
+        testing::ExitedWithCode(1), "numag_dir.elf: cannot be read \\(Is a directory\\)");
+    std::filesystem::remove(dir);
 }
 
 } // namespace

@@ -39,6 +39,10 @@ TEST(GkeuxConfig, ScreenLines)
         // An unreadable size leaves the size to the desktop.
         {"30 DIM=800 NCOL=16\n", 30, 16, 0, 0},
         {"30 DIM=A,B NCOL=X\n", 30, 1, 0, 0},
+        // No screen is larger: a size beyond 8192 pixels is held to it (a
+        // window of 999999999 pixels once exhausted the memory).
+        {"30 DIM=999999999,999999999\n", 30, 1, 8192, 8192},
+        {"30 DIM=99999,300\n", 30, 1, 8192, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -138,6 +139,33 @@ TEST_F(Headless, LinesAreClippedToTheWorkstationWindow)
     gpl(3, x, y);
     EXPECT_EQ(ras().at(80, 360), 4);   // first segment, inside
     EXPECT_EQ(count(4, 0, 361, 400, 400), 40 + 40);   // up to the edge, and back down from it
+}
+
+// Coordinates that are not finite, or far beyond the window, end their
+// drawing at once (a NaN converted to int once sent the line walk round for
+// ever): dropped, or cut to the picture.
+TEST_F(Headless, NonFiniteAndFarCoordinatesNeverHang)
+{
+    open("30 DIM=400,400 NCOL=64\n");
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    gsplci(3);
+    line(nan, 0.1f, 0.2f, 0.2f);
+    line(0.1f, 0.1f, inf, 0.3f);
+    line(-3e38f, 0.2f, 3e38f, 0.2f);  // the difference of the ends overflows
+    EXPECT_EQ(count(-1), 0);
+    // Device coordinates at the ends of the int range: cut, not walked.
+    ras().line(-2147483647, 100, 2147483647, 100, 5);
+    EXPECT_EQ(count(5, 0, 100, 400, 100), 401);
+    ras().line(0, -2147483647, 0, -2147483600, 5);   // wholly outside
+    EXPECT_EQ(count(5), 401);
+    // A workstation window of non-finite bounds draws nothing.
+    drv->set_window(0.0f, nan, 0.0f, 1.0f);
+    drv->move(0.1f, 0.1f);
+    drv->draw(0.2f, 0.2f);
+    drv->point(0.3f, 0.3f);
+    const float fx[3] = {0.1f, nan, 0.2f}, fy[3] = {0.1f, 0.5f, inf};
+    drv->fill(3, fx, fy);
+    EXPECT_EQ(count(3), 0);
 }
 
 TEST_F(Headless, FillsAreClampedAndOutlined)

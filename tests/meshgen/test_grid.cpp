@@ -232,6 +232,13 @@ TEST(Grid, ValuesThatCannotBeMeshedAreAskedAgain)
         {"P\n1\n1\n0\n0\n2\n" + good_r + good_t, " The First Radius must be above 0 (nodes at the centre would coincide)"},
         {"P\n1\n" + good_r + "4\n0\n0\n400\n" + good_t, " The Angles span more than 360 Degrees"},
         {"P\n1\n" + good_r + "1\n0\n90\n0\n" + good_t, " The Values must Increase: Value  2 is not above Value  1"},
+        // Values whose differences overflow the floats, and division counts
+        // whose total overflows an int.
+        {"\n1000\n1\n0\n0\n3.4e38\n" + good_x + good_y, " The Values must lie within +/- 0.10E+10: Value  2 does not"},
+        {"P\n1\n" + good_r + "1\n0\n-2e9\n0\n" + good_t, " The Values must lie within +/- 0.10E+10: Value  1 does not"},
+        {"\n1000\n2147483647\n2147483647\n0\n" + good_x + good_y, " Too Many Divisions:****** (at most 999)"},
+        // An angle beyond a float is unreadable and asked again.
+        {"P\n1\n" + good_r + "1\n0\n0\n1e39\n2000\n" + good_t, " The Angles span more than 360 Degrees"},
         {"P\n1\n" + good_r + "720\n0\n" + good_t,
          " Too Many Divisions:   720 (at most 498 Angular: a Region Outline holds 1000 Points)"},
     };

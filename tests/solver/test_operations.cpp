@@ -143,6 +143,54 @@ TEST(Sources, OnePromptPerSourceInOrderOfAppearance)
     EXPECT_FLOAT_EQ(bcont.cotri(4), 0.0f);
 }
 
+// A coordinate the scale makes infinite is refused when the problem is
+// loaded (it once reached the second-order conversion to integers).
+TEST(LoadingDeathTest, CoordinatesInfiniteAtTheScaleAreRefused)
+{
+    files::ProblemData p = samples::sample("capacitor");
+    p.fatul = 1e-5f;
+    p.x(3) = 3e38f;
+    EXPECT_EXIT(
+        {
+            common::console().out = &std::cerr;
+            std::istringstream none;
+            common::console().in = &none;
+            solver::fichsd.namfu = "wide.elf";
+            solver::Run r;
+            solver::load_tables(p, r);
+        },
+        testing::ExitedWithCode(1), "wide.elf: node 3 lies beyond the range of numbers at this scale");
+}
+
+// Source values beyond 50, also those too large for an int (once converted
+// with undefined behaviour and solved), give the stop; 50.4 rounds to 50.
+TEST(SourcesDeathTest, SourceNumbersBeyondFiftyStop)
+{
+    for (const float v : {50.5f, 51.0f, -51.0f, 2147483648.0f, 1e30f, -3.4e38f}) {
+        EXPECT_EXIT(
+            {
+                reset_blocks();
+                bcont.cotri.resize(1);
+                bcont.cotri(1) = v;
+                common::console().out = &std::cerr;
+                datafon(1, 0, 10);
+            },
+            testing::ExitedWithCode(1), "Source Number can not exceed  50")
+            << v;
+    }
+    reset_blocks();
+    bcont.cotri.resize(1);
+    bcont.cotri(1) = -50.4f;
+    std::istringstream in("2\n");
+    std::ostringstream out;
+    const auto saved = common::console();
+    common::console() = common::Console{&in, &out};
+    datafon(1, 0, 10);
+    common::console() = saved;
+    EXPECT_NE(out.str().find("Source -50"), std::string::npos);
+    EXPECT_FLOAT_EQ(bcont.cotri(1), -2.0f);
+}
+
 } // namespace
 
 namespace {
