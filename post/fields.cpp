@@ -193,14 +193,19 @@ int tproc(float xd, float yd, int nea)
     return expanded_index->find(xd, yd);
 }
 
-int tproc2(float xd, float yd, int nes)
+int find_second(float xd, float yd, int nes)
 {
     if (!second_index || second_count != nes) {
         second_index = std::make_unique<mesh2::ElementIndex>(cmn44.xcor, cmn44.ycor, cmn22.ktri, nes,
                                                              mesh2::second_order_elements);
         second_count = nes;
     }
-    const int e = second_index->find(xd, yd);
+    return second_index->find(xd, yd);
+}
+
+int tproc2(float xd, float yd, int nes)
+{
+    const int e = find_second(xd, yd, nes);
     if (e != 0) return e;
     common::bell();
     common::bell();

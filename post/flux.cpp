@@ -152,7 +152,7 @@ bool fluxfi(float x1, float y1, float x2, float y2, const Run& r, float& fi)
     const float xm = (x1 + x2) / 2.0f, ym = (y1 + y2) / 2.0f;
     // A piece over a hole or a notch of the domain has no field: the caller
     // reports the line instead of leaving the piece out.
-    const int e1 = tproc(xm, ym, r.nea);
+    const int e1 = locate_expanded(xm, ym, r.nea);
     if (e1 == 0) return false;
     float hx, hy;
     int m;
@@ -161,7 +161,8 @@ bool fluxfi(float x1, float y1, float x2, float y2, const Run& r, float& fi)
         hy = cmn5.hy(e1);
         m = cmn22.noa(e1, 4);
     } else {
-        const int e2 = tproc2(xm, ym, r.nes);
+        const int e2 = locate_second(xm, ym, r.nes);
+        if (e2 == 0) return false;
         float hxi, hyi, p, pi;
         grad2(e2, xm, ym, r.ikind, r.iaxe, r.ncle, hx, hy, hxi, hyi, p, pi);
         m = cmn22.ktri(e2, 9);
@@ -178,17 +179,22 @@ bool fluxfi(float x1, float y1, float x2, float y2, const Run& r, float& fi)
 
 namespace {
 
-// The potential (real and imaginary) at a point of the mesh.
-void potential_at(const Run& r, float x, float y, float& p, float& pim)
+// The potential (real and imaginary) at a point of the mesh; false outside.
+bool potential_at(const Run& r, float x, float y, float& p, float& pim)
 {
     p = pim = 0.0f;
+    const int e = locate_expanded(x, y, r.nea);
+    if (e == 0) return false;
     if (parm1.ior == 1) {
         float bx, by;
-        pot(r.nea, r.ncle, x, y, tproc(x, y, r.nea), bx, by, p, pim);
-        return;
+        pot(r.nea, r.ncle, x, y, e, bx, by, p, pim);
+        return true;
     }
+    const int e2 = locate_second(x, y, r.nes);
+    if (e2 == 0) return false;
     float g1, g2, g1i, g2i;
-    grad2(tproc2(x, y, r.nes), x, y, r.ikind, r.iaxe, r.ncle, g1, g2, g1i, g2i, p, pim);
+    grad2(e2, x, y, r.ikind, r.iaxe, r.ncle, g1, g2, g1i, g2i, p, pim);
+    return true;
 }
 
 } // namespace
@@ -198,8 +204,9 @@ bool flux_values(const Run& r, int ipon, Flux& f)
     f = Flux{};
     if (r.ikind == 1) {
         float p1, p1i, pn, pni;
-        potential_at(r, line.xline(1), line.yline(1), p1, p1i);
-        potential_at(r, line.xline(ipon), line.yline(ipon), pn, pni);
+        if (!potential_at(r, line.xline(1), line.yline(1), p1, p1i) ||
+            !potential_at(r, line.xline(ipon), line.yline(ipon), pn, pni))
+            return false;
         f.fluxr = std::fabs(pn - p1);
         if (r.ncle == 20) {
             f.fluxi = std::fabs(pni - p1i);

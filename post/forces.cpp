@@ -27,7 +27,7 @@ bool tenmax(float x1, float y1, float x2, float y2, const Run& r, PieceForce& f)
 {
     f = PieceForce{};
     const float xm = (x1 + x2) / 2.0f, ym = (y1 + y2) / 2.0f;
-    const int e1 = tproc(xm, ym, r.nea);
+    const int e1 = locate_expanded(xm, ym, r.nea);
     if (e1 == 0) return false;
     // The field of the element and, first order, the smoothed field of its nodes.
     float bx, by, bxs, bys, bxi = 0.0f, byi = 0.0f;
@@ -47,7 +47,8 @@ bool tenmax(float x1, float y1, float x2, float y2, const Run& r, PieceForce& f)
     } else {
         // No smoothed field on the second-order mesh: both variants use the
         // element's own field.
-        const int e2 = tproc2(xm, ym, r.nes);
+        const int e2 = locate_second(xm, ym, r.nes);
+        if (e2 == 0) return false;
         float g1, g2, g1i, g2i, p, pim;
         grad2(e2, xm, ym, r.ikind, r.iaxe, r.ncle, g1, g2, g1i, g2i, p, pim);
         if (scalar) {
@@ -258,10 +259,12 @@ RegionForce laplace_force(const Run& r, int k, float jr, float ji)
         if (source_number(e) != k) continue;
         add_centre(f, e);
         float bx = -cmn5.hy(e), by = cmn5.hx(e), bxi = -cmn5.hyi(e), byi = cmn5.hxi(e);
-        if (parm1.ior == 2) {
-            float xc, yc, g1, g2, g1i, g2i, p, pim;
-            centroid(e, xc, yc);
-            grad2(tproc2(xc, yc, r.nes), xc, yc, 1, r.iaxe, r.ncle, g1, g2, g1i, g2i, p, pim);
+        float xc, yc;
+        centroid(e, xc, yc);
+        const int e2 = parm1.ior == 2 ? locate_second(xc, yc, r.nes) : 0;
+        if (e2 != 0) {
+            float g1, g2, g1i, g2i, p, pim;
+            grad2(e2, xc, yc, 1, r.iaxe, r.ncle, g1, g2, g1i, g2i, p, pim);
             bx = -g2, by = g1, bxi = -g2i, byi = g1i;
         }
         float d, w;

@@ -94,7 +94,7 @@ struct LineScreen {
 
     void add_point(float x, float y)
     {
-        if (tproc(x, y, r.nea) == 0) {
+        if (locate_expanded(x, y, r.nea) == 0) {
             common::bell();
             return;
         }

@@ -82,6 +82,8 @@ void refuv(int iel, float xd, float yd, int itip, float& ud, float& vd);
 // index of the mesh.
 int tproc(float xd, float yd, int nea);
 int tproc2(float xd, float yd, int nes);
+// The second-order element containing a point through the index, 0 if none.
+int find_second(float xd, float yd, int nes);
 // The point searches' indexes are built again after their mesh changed.
 void mesh_changed();
 
@@ -192,6 +194,11 @@ void zoom_window(float& xmin, float& xmax, float& ymin, float& ymax);
 // complex case, else empty).  False for a point outside the mesh.
 bool point_values(const Run& r, float freq, int isearch, float x, float y, int i, std::string& line1,
                   std::string& line2);
+// The expanded triangle and the second-order element holding a point, also
+// a point on a node or side that rounding puts outside every triangle
+// around it; 0 outside the mesh.
+int locate_expanded(float x, float y, int nea);
+int locate_second(float x, float y, int nes);
 // Potential, and the smoothed field unless complex, at a point of expanded triangle ltri.
 void pot(int nea, int ncle, float xp, float yp, int ltri, float& bxa, float& bya, float& potr, float& poti);
 // The mean element field at node ii over the elements of material me.

@@ -125,6 +125,17 @@ int point_element(int found, float xd, float yd, const Vec1<float>& x, const Vec
 
 } // namespace
 
+int locate_expanded(float x, float y, int nea)
+{
+    return point_element(tproc(x, y, nea), x, y, cmn4.x, cmn4.y, cmn22.noa, nea, mesh2::linear_triangles);
+}
+
+int locate_second(float x, float y, int nes)
+{
+    return point_element(find_second(x, y, nes), x, y, cmn44.xcor, cmn44.ycor, cmn22.ktri, nes,
+                         mesh2::second_order_elements);
+}
+
 bool point_values(const Run& r, float freq, int isearch, float x, float y, int i, std::string& line1,
                   std::string& line2)
 {
