@@ -117,6 +117,12 @@ TEST(PostForces, ParallelConductors)
         EXPECT_NEAR(l.fy, 0.0, c.tol * f);
         EXPECT_NEAR(l.cx, 0.010, 1e-6);
         EXPECT_NEAR(l.cy, 0.005, 1e-6);
+        // A polar circle holding both: the forces between them cancel, and
+        // so do their torques about the origin.
+        n = set_polar_line(20.0f, {0.0f, 90.0f, 180.0f, 270.0f, 359.999f});
+        post::LineForce both;
+        ASSERT_TRUE(post::line_forces(r, n, 0, 4, both));
+        std::cout << "[ figures  ] circle round both: torque " << both.t / (f * d) << " F d\n";
         // Empty air below the conductors.
         n = set_line({{-5.25f, -8.25f}, {5.25f, -8.25f}, {5.25f, -18.75f}, {-5.25f, -18.75f}, {-5.25f, -8.25f}});
         post::LineForce empty;
