@@ -303,6 +303,16 @@ TEST(PostFlux, Solenoid)
         EXPECT_EQ(post::inductance_text(r, ind).substr(22, 5), "(H)  ");
         const post::Linkage k = post::linkage(r.nea, r.ncle, 1, nturns / 2);
         EXPECT_NEAR(k.real, ind.l * ind.current, 1e-4 * k.real);
+        // The axial force alone on an axisymmetric straight line.
+        set_line({{50.0f, 10.0f}, {50.0f, 30.0f}});
+        std::istringstream in("\n");
+        std::ostringstream out;
+        const common::Console saved = common::console();
+        common::console() = common::Console{&in, &out};
+        post::forces(r, 2, 0.0f, 1, 2);
+        common::console() = saved;
+        EXPECT_EQ(out.str().substr(0, 31), "\n\n Resulting Force:\n   Force X=");
+        EXPECT_EQ(out.str().substr(41), " N   \n Type <Enter>\n");
         std::cout << "[ figures  ] order " << order << ": disc flux " << f.fluxr / (b0 * M_PI * rho * rho)
                   << " of B0 pi rho^2, L " << 2 * ind.l << " H = " << 2 * ind.l / linf << " of the infinite winding's "
                   << linf << " H, W " << w << " J\n";
@@ -450,4 +460,34 @@ TEST(PostRegions, Inters)
     for (const auto& c : cases)
         EXPECT_EQ(post::inters(c.xp, c.yp, c.x1, c.y1, c.x2, c.y2), c.want)
             << c.xp << "," << c.yp << " " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+}
+
+// The force on eddy currents J = -j w sigma A in the copper (x 10 to 30 mm)
+// of the uniform complex field A = 1e-3 (2x + y) + j 1e-3 x: every integrand
+// is linear, so the sums are exact: F = integral of J x B over the copper.
+TEST(PostForces, EddyCurrentsInCopper)
+{
+    const post::Run r = loaded(solved_sample(20, 1), "\n\n", true);
+    // The frame's outline becomes the copper's.
+    const float xs[5] = {0.010f, 0.030f, 0.030f, 0.010f, 0.010f}, ys[5] = {0.0f, 0.0f, 0.030f, 0.030f, 0.0f};
+    post::cmn22.npont(1) = 5;
+    for (int j = 1; j <= 5; ++j) post::cmn3.xr(1, j) = xs[j - 1], post::cmn5.yr(1, j) = ys[j - 1];
+    post::RegionForce f;
+    ASSERT_TRUE(post::eddy_force(r, 1, 50.0f, f));
+    const double ws = 2 * M_PI * 50 * 5.8e7, area = 0.020 * 0.030;
+    const double jr = ws * 1e-3 * 0.020 * area, ji = -ws * 1e-3 * (2 * 0.020 + 0.015) * area;
+    const double bxr = 1e-3, byr = -2e-3, bxi = 0.0, byi = -1e-3;
+    const double fxr = -(jr * byr - ji * byi), fxi = -(ji * byr + jr * byi);
+    const double fyr = jr * bxr - ji * bxi, fyi = ji * bxr + jr * bxi;
+    const double scale = std::hypot(fxr, fyr);
+    EXPECT_NEAR(f.fxr, fxr, 1e-4 * scale);
+    EXPECT_NEAR(f.fxi, fxi, 1e-4 * scale);
+    EXPECT_NEAR(f.fyr, fyr, 1e-4 * scale);
+    EXPECT_NEAR(f.fyi, fyi, 1e-4 * scale);
+    EXPECT_NEAR(f.cx, 0.020, 1e-6);
+    EXPECT_NEAR(f.cy, 0.015, 1e-6);
+    EXPECT_EQ(post::region_force_text(r, f, "Forces by Eddy Currents  Fx=").substr(0, 5), " FxR=");
+    // Air has no conductivity: no force.
+    for (int j = 1; j <= 5; ++j) post::cmn3.xr(1, j) = xs[j - 1] - 0.010f;
+    EXPECT_FALSE(post::eddy_force(r, 1, 50.0f, f));
 }
