@@ -6,7 +6,6 @@
 
 #include "common/console.hpp"
 #include "graphics/gkn.hpp"
-#include "graphics/hardcopy.hpp"
 #include "graphics/screen.hpp"
 #include "menu/menu.hpp"
 
@@ -134,13 +133,7 @@ struct LineScreen {
             if (ipon == 0) ipon = remembered;
             if (ipon >= 2) have_flux = flux(r, ipon, f);
         }
-        gks::gclrwk(1, 1);
-        gks::close_screen();
-        gks::install_hardcopy();
-        gks::gopwk(1, 0, 7550);
-        gks::gacwk(1);
-        gks::echuni(1, xmin, xmax, ymin, ymax);
-        numerical_picture(r, nbval, xmin, xmax, ymin, ymax, 1, 1);
+        hardcopy_picture(r, nbval, xmin, xmax, ymin, ymax);
         tralin(ipon, icar, r.dpad);
         gks::guwk(1, 1);
         gks::gdawk(1);
@@ -211,13 +204,11 @@ void fluforcv(const Run& r, float freq, int iflu)
             s.typed(true);
             break;
         case 'Z':
-            zoom_window(s.xmin, s.xmax, s.ymin, s.ymax);
-            gks::gclrwk(1, 1);
-            s.show();
-            break;
         case 'C':
+            // A zoomed window, or the whole domain again; the line is kept.
+            if (key == 'Z') zoom_window(s.xmin, s.xmax, s.ymin, s.ymax);
+            else limite(r.nna, s.xmin, s.xmax, s.ymin, s.ymax);
             gks::gclrwk(1, 1);
-            limite(r.nna, s.xmin, s.xmax, s.ymin, s.ymax);
             s.show();
             break;
         case 'L':

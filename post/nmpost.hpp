@@ -155,6 +155,10 @@ void covernum(float xmin, float xmax, float ymin, float ymax, int ikind, int ima
 // The picture of the numerical screens: regions and sources, 27 levels of
 // the potential over the window, the outlines.
 void numerical_picture(const Run& r, int& nbval, float xmin, float xmax, float ymin, float ymax, int iprint, int inib);
+// Clears and closes the screen, opens the hard copy as workstation 1 and
+// draws the same picture there in print form; the hard copy stays open for
+// the caller's marks.
+void hardcopy_picture(const Run& r, int& nbval, float xmin, float xmax, float ymin, float ymax);
 // The "externAl" entry's answer in the dialog line.
 void extern_();
 // The printed listing of the ipon stored points, with their marks on the

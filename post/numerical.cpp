@@ -7,6 +7,7 @@
 #include "common/numfmt.hpp"
 #include "common/textfile.hpp"
 #include "graphics/gkn.hpp"
+#include "graphics/hardcopy.hpp"
 #include "graphics/screen.hpp"
 #include "menu/menu.hpp"
 
@@ -26,6 +27,17 @@ void numerical_picture(const Run& r, int& nbval, float xmin, float xmax, float y
     calceq(r.ncle, r.nna, nbval, 1, xmin, xmax, ymin, ymax, 1);
     trequi(r.nea, r.nna, nbval, 1, iprint, inib);
     front(r.nreg, iprint);
+}
+
+void hardcopy_picture(const Run& r, int& nbval, float xmin, float xmax, float ymin, float ymax)
+{
+    gks::gclrwk(1, 1);
+    gks::close_screen();
+    gks::install_hardcopy();
+    gks::gopwk(1, 0, 7550);
+    gks::gacwk(1);
+    gks::echuni(1, xmin, xmax, ymin, ymax);
+    numerical_picture(r, nbval, xmin, xmax, ymin, ymax, 1, 1);
 }
 
 void covernum(float xmin, float xmax, float ymin, float ymax, int ikind, int imag, int ncle, int iterm, int iaxe)

@@ -7,7 +7,6 @@
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
 #include "graphics/gkn.hpp"
-#include "graphics/hardcopy.hpp"
 #include "graphics/screen.hpp"
 #include "menu/menu.hpp"
 
@@ -341,13 +340,7 @@ struct Screen {
     void print()
     {
         const int ilin = 0;
-        gks::gclrwk(1, 1);
-        gks::close_screen();
-        gks::install_hardcopy();
-        gks::gopwk(1, 0, 7550);
-        gks::gacwk(1);
-        gks::echuni(1, xmin, xmax, ymin, ymax);
-        numerical_picture(r, nbval, xmin, xmax, ymin, ymax, 1, 1);
+        hardcopy_picture(r, nbval, xmin, xmax, ymin, ymax);
         saimpres(r.iterm, r.ncle, isearch, r.ikind, r.imag, r.nreg, r.nna, nbval, 1, xmin, xmax, ymin, ymax, ipon,
                  ilin);
     }
