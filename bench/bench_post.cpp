@@ -3,7 +3,9 @@
 // expansion, 150,301 nodes).  Loading the file, the fields of the case
 // (campos), the colour map, 27 default level lines and the outer boundary,
 // drawn on the headless screen.  Also the load of a second-order result of
-// 96,721 nodes.
+// 96,721 nodes.  On the same largest mesh: the Maxwell-stress force on a
+// closed line of four segments (each cut into hundreds of pieces, each
+// located in the mesh), the energy and coenergy, and an inductance.
 #include "common/console.hpp"
 #include "examples/samples/solved.hpp"
 #include "graphics/gkn.hpp"
@@ -94,10 +96,59 @@ void BM_FirstPicture(benchmark::State& st)
     gks::close_screen();
 }
 
+// The largest first-order case with its fields, once for the evaluations.
+post::Run& fields_of_big()
+{
+    static post::Run r = [] {
+        post::Run run = load("big");
+        Quiet q("\n");
+        post::campos(run.ncle, run.xlect, run.ne, run.nn, run.iaxe, run.ikind, run.imag, run.nrtip, run.nea, run.nna,
+                     run.xlost);
+        return run;
+    }();
+    return r;
+}
+
+void BM_ForceOnClosedLine(benchmark::State& st)
+{
+    post::Run& r = fields_of_big();
+    // A rectangle 1 mm inside the 40 x 30 mm plate, across the material interfaces.
+    const float px[5] = {0.001f, 0.039f, 0.039f, 0.001f, 0.001f}, py[5] = {0.001f, 0.001f, 0.029f, 0.029f, 0.001f};
+    for (int i = 1; i <= 5; ++i) post::line.xline(i) = px[i - 1], post::line.yline(i) = py[i - 1];
+    post::LineForce t;
+    for (auto _ : st) benchmark::DoNotOptimize(post::line_forces(r, 5, 1, 4, t));
+    st.counters["pieces"] = t.pieces;
+    st.counters["triangles"] = r.nea;
+}
+
+void BM_EnergyAndCoenergy(benchmark::State& st)
+{
+    post::Run& r = fields_of_big();
+    float w = 0.0f, wc = 0.0f;
+    for (auto _ : st) benchmark::DoNotOptimize(post::energy_sums(r, w, wc));
+    st.counters["triangles"] = r.nea;
+}
+
+void BM_Inductance(benchmark::State& st)
+{
+    post::Run& r = fields_of_big();
+    // A coil: the triangles left of x = 10 mm carry source 1.
+    for (int e = 1; e <= r.nea; ++e) {
+        float xc, yc;
+        post::centroid(e, xc, yc);
+        post::cmn1.cotria(e) = xc < 0.010f ? 1.0f : 0.0f;
+    }
+    for (auto _ : st) benchmark::DoNotOptimize(post::inductance(r, 0.0f, 1, 1, 10.0f, 10.0f, 1.0f).l);
+    for (int e = 1; e <= r.nea; ++e) post::cmn1.cotria(e) = 0.0f;
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadFirstOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadSecondOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FieldsOfTheCase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ForceOnClosedLine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnergyAndCoenergy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Inductance)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

@@ -211,7 +211,7 @@ void curves(const Run& r, int ipon, float freq, int icar)
                 pot(r.nea, r.ncle, xm, ym, e, bx, by, temp, pim);
             }
         } else {
-            const int e = second_order_element(xm, ym, r.nes);
+            const int e = find_second(xm, ym, r.nes);
             if (e == 0) continue;
             float pim;
             grad2(e, xm, ym, r.ikind, r.iaxe, r.ncle, c1, c2, c1i, c2i, temp, pim);

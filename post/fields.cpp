@@ -193,7 +193,7 @@ int tproc(float xd, float yd, int nea)
     return expanded_index->find(xd, yd);
 }
 
-int second_order_element(float xd, float yd, int nes)
+int find_second(float xd, float yd, int nes)
 {
     if (!second_index || second_count != nes) {
         second_index = std::make_unique<mesh2::ElementIndex>(cmn44.xcor, cmn44.ycor, cmn22.ktri, nes,
@@ -205,7 +205,7 @@ int second_order_element(float xd, float yd, int nes)
 
 int tproc2(float xd, float yd, int nes)
 {
-    const int e = second_order_element(xd, yd, nes);
+    const int e = find_second(xd, yd, nes);
     if (e != 0) return e;
     common::bell();
     common::bell();

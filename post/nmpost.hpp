@@ -82,8 +82,8 @@ void refuv(int iel, float xd, float yd, int itip, float& ud, float& vd);
 // index of the mesh.
 int tproc(float xd, float yd, int nea);
 int tproc2(float xd, float yd, int nes);
-// The second-order element holding a point, as tproc2 finds it, or 0.
-int second_order_element(float xd, float yd, int nes);
+// The second-order element containing a point through the index, 0 if none.
+int find_second(float xd, float yd, int nes);
 // The point searches' indexes are built again after their mesh changed.
 void mesh_changed();
 
@@ -155,6 +155,10 @@ void covernum(float xmin, float xmax, float ymin, float ymax, int ikind, int ima
 // The picture of the numerical screens: regions and sources, 27 levels of
 // the potential over the window, the outlines.
 void numerical_picture(const Run& r, int& nbval, float xmin, float xmax, float ymin, float ymax, int iprint, int inib);
+// Clears and closes the screen, opens the hard copy as workstation 1 and
+// draws the same picture there in print form; the hard copy stays open for
+// the caller's marks.
+void hardcopy_picture(const Run& r, int& nbval, float xmin, float xmax, float ymin, float ymax);
 // The "externAl" entry's answer in the dialog line.
 void extern_();
 // The printed listing of the ipon stored points, with their marks on the
@@ -194,6 +198,11 @@ void zoom_window(float& xmin, float& xmax, float& ymin, float& ymax);
 // complex case, else empty).  False for a point outside the mesh.
 bool point_values(const Run& r, float freq, int isearch, float x, float y, int i, std::string& line1,
                   std::string& line2);
+// The expanded triangle and the second-order element holding a point, also
+// a point on a node or side that rounding puts outside every triangle
+// around it; 0 outside the mesh.
+int locate_expanded(float x, float y, int nea);
+int locate_second(float x, float y, int nes);
 // Potential, and the smoothed field unless complex, at a point of expanded triangle ltri.
 void pot(int nea, int ncle, float xp, float yp, int ltri, float& bxa, float& bya, float& potr, float& poti);
 // The mean element field at node ii over the elements of material me.
@@ -217,6 +226,123 @@ struct LinePiece {
 // + 0.5) * 20) pieces (2498 above 2499, at least 1), straight (icar 1) or
 // along the polar arc from the smaller to the larger angle (icar 0).
 std::vector<LinePiece> line_pieces(int ipon, int icar, float dpad);
+
+// ---- the line screen (linescreen.cpp) ----
+// Runs the line screen in mode iflu (1 flux, 2 forces, 3 curves, 4 torque)
+// until a calculation that leaves it, "eXit" or a region force; "End" ends
+// the run.
+void fluforcv(const Run& r, float freq, int iflu);
+void menuflu(float xmin, float xmax, float ymin, float ymax, int iflu, int ncle);
+// Draws the first ipon line points in colour 1: straight segments (icar 1)
+// or polar arcs (icar 0).
+void tralin(int ipon, int icar, float dpad);
+
+// ---- regions, flux and flux linkage (flux.cpp) ----
+// 1 when the vertical ray up from the point crosses the segment.
+int inters(float xp, float yp, float x1, float y1, float x2, float y2);
+// The first region (not skipped) whose outline holds the point, 0 if none;
+// polig rings the bell twice for none.
+int region_of(float xp, float yp, int nreg);
+int polig(float xp, float yp, int nreg);
+// True when region lproc is the first region holding the point.
+bool in_region(float xp, float yp, int lproc, int nreg);
+void centroid(int e, float& xc, float& yc);
+// The source number of expanded triangle e (0 none).
+int source_number(int e);
+// The source of the first source element whose centroid lies in region
+// lproc, 0 if none.
+int region_source(int nea, int nreg, int lproc);
+// Asks for a click in a region and returns its source; 0, told in the
+// dialog line, for a click outside every region or in one without a source.
+int pick_source(int nea, int nreg, const char* prompt);
+// Waits for a click in the drawing zone.
+void wait_click(float& xp, float& yp);
+// A number typed in the dialog line after the text, read from a 16-column
+// field (an integer is accepted); blank or unreadable lines ask again.
+float ask_field_number(const std::string& text);
+// n numbers typed in free form after the text, asked again likewise.
+void ask_free_numbers(const std::string& text, float* v, int n);
+// Waits for one of the keys (upper case; typed lower case accepted).
+int pick_key(const char* keys);
+// The prompt for the conductors of source k.
+std::string conductors_prompt(int k);
+
+struct Flux {
+    float fluxr = 0.0f, fluxi = 0.0f, fluxm = 0.0f, fitot = 0.0f;
+};
+// The flux of a scalar potential across one straight piece; false when the
+// piece's midpoint lies outside the mesh.
+bool fluxfi(float x1, float y1, float x2, float y2, const Run& r, float& fi);
+// The flux across the first ipon line points; false when a piece of the
+// line lies outside the mesh.
+bool flux_values(const Run& r, int ipon, Flux& f);
+// The flux line of the dialog line (the console adds one blank before it).
+std::string flux_text(const Run& r, const Flux& f);
+// flux_values shown in the dialog line.
+bool flux(const Run& r, int ipon, Flux& f);
+
+// The flux linkage of the coil of source k with the given conductors and
+// the coil's cross-section.
+struct Linkage {
+    float real = 0.0f, imag = 0.0f, area = 0.0f;
+};
+Linkage linkage(int nea, int ncle, int k, float conductors);
+std::string linkage_text(const Run& r, const Linkage& l);
+// The flux-linkage screen: a coil picked with the mouse.
+void fllink(const Run& r);
+
+// ---- forces and torque (forces.cpp) ----
+// atan2(y, x), 0 when both are below 1e-20.
+float phase(float x, float y);
+// Maxwell-stress force on one straight piece (normal to the right of the
+// direction of travel): element and smoothed fields, or the continuous and
+// double-frequency parts of a complex field.
+struct PieceForce {
+    float fx = 0, fxc = 0, fxar = 0, fxai = 0, fy = 0, fyc = 0, fyar = 0, fyai = 0, fx1 = 0, fy1 = 0;
+};
+bool tenmax(float x1, float y1, float x2, float y2, const Run& r, PieceForce& f);
+// The sums along the line (radial and tangential for a polar line), the
+// torques about the origin (iflu 4) and the count k of graph samples in graff.
+struct LineForce {
+    float fx = 0, fy = 0, fx1 = 0, fy1 = 0, t = 0, t1 = 0;
+    float fxc = 0, fxar = 0, fxai = 0, fyc = 0, fyar = 0, fyai = 0, tc = 0, tar = 0, tai = 0;
+    int k = 0, pieces = 0;
+};
+// False when a piece of the line lies outside the mesh.
+bool line_forces(const Run& r, int ipon, int icar, int iflu, LineForce& t);
+// The line's force report on the console (the graph first, unless complex).
+void forces(const Run& r, int ipon, float freq, int icar, int iflu);
+// Arrow of length size from (xi, yi) in direction ang.
+void flexa(float xi, float yi, float size, float ang);
+// Laplace force on a set of elements: real sums or the complex products,
+// and the mean of their centroids.
+struct RegionForce {
+    float fx = 0, fy = 0, fxr = 0, fxi = 0, fyr = 0, fyi = 0, cx = 0, cy = 0;
+    int count = 0;
+};
+// On the conductors of source k at current density jr + j ji (A/m2).
+RegionForce laplace_force(const Run& r, int k, float jr, float ji);
+// On the eddy currents of region lproc; false when a material there does not conduct.
+bool eddy_force(const Run& r, int lproc, float freq, RegionForce& f);
+std::string region_force_text(const Run& r, const RegionForce& f, const char* head);
+void bilforce(const Run& r, float xmin, float xmax, float ymin, float ymax);
+void bileddy(const Run& r, float freq, float xmin, float xmax, float ymin, float ymax);
+
+// ---- energy and inductance (energy.cpp) ----
+// The energy density of saturable material imat at field h and flux
+// density b: the area left of its B-H curve, by trapezoids.
+float curve_energy(int imat, float h, float b);
+// Energy and coenergy of the whole mesh; false for an electric problem.
+bool energy_sums(const Run& r, float& w, float& wc);
+void energ(const Run& r);
+struct Inductance {
+    float l = 0, s1 = 0, s2 = 0, current = 0, ir = 0, ii = 0, res = 0;
+};
+// Source k1 at current density j1 (A/mm2) with n1 conductors linking the n2
+// conductors of source k2.
+Inductance inductance(const Run& r, float freq, int k1, int k2, float n1, float n2, float j1);
+std::string inductance_text(const Run& r, const Inductance& l);
+void indutc(const Run& r, float freq);
 
 // ---- curves along a line and XY graphs (curves.cpp) ----
 constexpr int max_samples = 2500;

@@ -7,6 +7,7 @@
 #include "common/numfmt.hpp"
 #include "common/textfile.hpp"
 #include "graphics/gkn.hpp"
+#include "graphics/hardcopy.hpp"
 #include "graphics/screen.hpp"
 #include "menu/menu.hpp"
 
@@ -26,6 +27,17 @@ void numerical_picture(const Run& r, int& nbval, float xmin, float xmax, float y
     calceq(r.ncle, r.nna, nbval, 1, xmin, xmax, ymin, ymax, 1);
     trequi(r.nea, r.nna, nbval, 1, iprint, inib);
     front(r.nreg, iprint);
+}
+
+void hardcopy_picture(const Run& r, int& nbval, float xmin, float xmax, float ymin, float ymax)
+{
+    gks::gclrwk(1, 1);
+    gks::close_screen();
+    gks::install_hardcopy();
+    gks::gopwk(1, 0, 7550);
+    gks::gacwk(1);
+    gks::echuni(1, xmin, xmax, ymin, ymax);
+    numerical_picture(r, nbval, xmin, xmax, ymin, ymax, 1, 1);
 }
 
 void covernum(float xmin, float xmax, float ymin, float ymax, int ikind, int imag, int ncle, int iterm, int iaxe)
@@ -67,11 +79,9 @@ int wait_key()
     return mot;
 }
 
-// The evaluations still to come answer in the dialog line, over the picture.
-void not_yet(const char* what) { menu::ecrdial(std::string(what) + ": not Available in this Version"); }
-
-// The flux sub-menu: false when the user leaves the numerical screen (X).
-bool flux_menu()
+// The flux sub-menu: false when the user leaves the numerical screen (X);
+// the workstation is closed when it returns.
+bool flux_menu(Run& r)
 {
     menu::effmenu();
     menu::defamenu("Over line", 'O');
@@ -79,13 +89,18 @@ bool flux_menu()
     menu::afmenu();
     for (;;) {
         const int k = upper(wait_key());
-        if (k == 'X') return false;
+        if (k == 'X') {
+            gks::close_screen();
+            return false;
+        }
         if (k == 'O') {
-            not_yet("Flux over a Line");
+            gks::close_screen();
+            fluforcv(r, r.xlect, 1);
             return true;
         }
         if (k == 'L') {
-            not_yet("Flux Linkage");
+            fllink(r);
+            gks::close_screen();
             return true;
         }
     }
@@ -118,26 +133,25 @@ void desnum(Run& r)
                 pontual(r, r.xlect);
                 redraw = true;
                 break;
-            case 'M': not_yet("Magnetic Energy"); break;
-            case 'I': not_yet("Inductance"); break;
+            case 'M': energ(r); break;
+            case 'I': indutc(r, r.xlect); break;
             case 'R':
             case 'T':
                 gks::close_screen();
-                curvvj(r.ifon, key == 'T' ? 1 : 2, r.npas);
+                curvvj(r.ifon, key == 'R' ? 2 : 1, r.npas);
                 redraw = true;
                 break;
             case 'A': extern_(); break;
-            case 'S': not_yet("Forces"); break;
-            case 'V': not_yet("Curves along a Line"); break;
-            case 'O': not_yet("Torque"); break;
+            case 'S':
+            case 'V':
+            case 'O':
+                gks::close_screen();
+                fluforcv(r, r.xlect, key == 'S' ? 2 : key == 'V' ? 3 : 4);
+                redraw = true;
+                break;
             case 'F':
-                if (!flux_menu()) {
-                    gks::close_screen();
-                    return;
-                }
-                // The numerical bar again over the same picture.
-                menu::effmenu();
-                covernum(xmin, xmax, ymin, ymax, r.ikind, r.imag, r.ncle, r.iterm, r.iaxe);
+                if (!flux_menu(r)) return;
+                redraw = true;
                 break;
             case 'X': gks::close_screen(); return;
             case 'E':

@@ -7,7 +7,6 @@
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
 #include "graphics/gkn.hpp"
-#include "graphics/hardcopy.hpp"
 #include "graphics/screen.hpp"
 #include "menu/menu.hpp"
 
@@ -124,6 +123,17 @@ int point_element(int found, float xd, float yd, const Vec1<float>& x, const Vec
 }
 
 } // namespace
+
+int locate_expanded(float x, float y, int nea)
+{
+    return point_element(tproc(x, y, nea), x, y, cmn4.x, cmn4.y, cmn22.noa, nea, mesh2::linear_triangles);
+}
+
+int locate_second(float x, float y, int nes)
+{
+    return point_element(find_second(x, y, nes), x, y, cmn44.xcor, cmn44.ycor, cmn22.ktri, nes,
+                         mesh2::second_order_elements);
+}
 
 bool point_values(const Run& r, float freq, int isearch, float x, float y, int i, std::string& line1,
                   std::string& line2)
@@ -330,13 +340,7 @@ struct Screen {
     void print()
     {
         const int ilin = 0;
-        gks::gclrwk(1, 1);
-        gks::close_screen();
-        gks::install_hardcopy();
-        gks::gopwk(1, 0, 7550);
-        gks::gacwk(1);
-        gks::echuni(1, xmin, xmax, ymin, ymax);
-        numerical_picture(r, nbval, xmin, xmax, ymin, ymax, 1, 1);
+        hardcopy_picture(r, nbval, xmin, xmax, ymin, ymax);
         saimpres(r.iterm, r.ncle, isearch, r.ikind, r.imag, r.nreg, r.nna, nbval, 1, xmin, xmax, ymin, ymax, ipon,
                  ilin);
     }

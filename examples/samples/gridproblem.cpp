@@ -193,6 +193,36 @@ files::ProblemData ccore()
     return p;
 }
 
+// Two parallel conductors of 10 x 10 mm, 40 mm apart (plane, millimetres):
+// source 1 at x = -20 and source 2 at x = +20 carrying the opposite
+// current, in a 200 mm air box closed at A = 0.
+files::ProblemData pair()
+{
+    Grid g;
+    g.fatul = 1000.0f;
+    g.xs = stretches({{-100.0f, 4}, {-40.0f, 6}, {40.0f, 32}, {100.0f, 6}, {200.0f, 4}}, -200.0f);
+    g.ys = g.xs;
+    g.source = [](float x, float y) {
+        if (std::fabs(y) >= 5.0f) return 0.0f;
+        if (std::fabs(x + 20.0f) < 5.0f) return 1.0f;
+        if (std::fabs(x - 20.0f) < 5.0f) return -2.0f;
+        return 0.0f;
+    };
+    files::ProblemData p = mesh(g);
+    box(p, 200.0f);
+    // The conductors' outlines come before the frame: a point inside one
+    // belongs to that region.
+    auto square = [](float xc, float corr) {
+        files::Region r;
+        r.corr = corr;
+        r.x = {xc - 5.0f, xc + 5.0f, xc + 5.0f, xc - 5.0f, xc - 5.0f};
+        r.y = {-5.0f, -5.0f, 5.0f, 5.0f, -5.0f};
+        return r;
+    };
+    p.regions.insert(p.regions.begin(), {square(-20.0f, 1.0f), square(20.0f, -2.0f)});
+    return p;
+}
+
 // A 20 x 10 mm NdFeB block magnetised along y (material 5) in a 100 mm air box.
 files::ProblemData magnet()
 {
@@ -277,6 +307,7 @@ files::ProblemData sample(const std::string& name)
     if (name == "solenoid") return solenoid();
     if (name == "ccore") return ccore();
     if (name == "magnet") return magnet();
+    if (name == "pair") return pair();
     int a = 0, b = 0;
     // Variants for the error tests: ccore:N carries source numbers +-N,
     // capacitor:M has material M above mid-height.

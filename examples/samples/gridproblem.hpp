@@ -43,7 +43,8 @@ void impose(files::ProblemData& p, float value, const std::function<bool(float x
 // Writes the problem file; false if it cannot be written.
 bool write(const files::ProblemData& p, const std::string& path);
 
-// The bundled samples by name: "capacitor", "solenoid", "ccore", "magnet";
+// The bundled samples by name: "capacitor", "solenoid", "ccore", "magnet",
+// "pair" (two parallel conductors);
 // and for limit tests "nodes:N" (a grid of exactly N nodes) and "band:MB:N"
 // (N nodes, half band width MB, every node imposed); "blocks:NX:NY" a large
 // mesh of 2 NX NY triangles in blocks of air, iron and a current source.

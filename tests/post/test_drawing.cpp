@@ -11,7 +11,10 @@
 
 namespace {
 
-using post_fixture::loaded;
+post::Run loaded(const std::string& tag, const std::string& file, const std::string& answers)
+{
+    return post_fixture::load_text(tag, file, answers);
+}
 
 // Workstation 1 is a recorder; world = NDC unit square for transformation 1.
 struct Recorder {
