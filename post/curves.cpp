@@ -120,7 +120,7 @@ bool values_file(std::ofstream& f)
 std::string free_line(std::initializer_list<float> v)
 {
     std::string s;
-    for (float x : v) s += " " + common::free_r(x);
+    for (float x : v) s += " " + common::free_r(x + 0.0f);   // no "-0"
     return s;
 }
 
