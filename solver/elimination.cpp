@@ -29,9 +29,11 @@ namespace solver {
 
 namespace {
 
-// Pivots a block: the rows below it receive the steps of this many pivots
-// while they stay in the cache.
-constexpr int block_pivots = 16;
+// The pivot rows of a block fill about half a first-level data cache (24 KB
+// of floats), so that they and the row they update stay there while all
+// the steps of the block reach that row.
+constexpr int block_floats = 6144;
+constexpr int max_block_pivots = 32;
 // Below this half band a block's work is too small to be shared.
 constexpr int shared_half_band = 48;
 
@@ -117,11 +119,12 @@ void update_below(const Step* steps, int count, int k)
 
 void eliminate(int nno, int mb, int threads)
 {
-    Step steps[block_pivots];
+    Step steps[max_block_pivots];
     int count = 0;
+    const int pivots = std::clamp(block_floats / (mb + 1), 4, max_block_pivots);
 #pragma omp parallel num_threads(threads) if (threads > 1)
-    for (int n0 = 1; n0 <= nno - 1; n0 += block_pivots) {
-        const int n1 = std::min(n0 + block_pivots - 1, nno - 1);
+    for (int n0 = 1; n0 <= nno - 1; n0 += pivots) {
+        const int n1 = std::min(n0 + pivots - 1, nno - 1);
         // The calling thread writes the progress marks.
 #pragma omp master
         count = factor_block(n0, n1, nno, mb, steps);
