@@ -149,10 +149,16 @@ int gauss_threads(int mb)
 
 void gauss_elimination(int nno, int mb, int threads)
 {
-    auto& vdr = result.vdr;
-    auto& vv = result.vv;
     common::prompt(" Matrix Solution ....");
     eliminate(nno, mb, threads > 0 ? threads : gauss_threads(mb));
+    back_substitution(nno, mb);
+    common::say();
+}
+
+void back_substitution(int nno, int mb)
+{
+    auto& vdr = result.vdr;
+    auto& vv = result.vv;
     if (nno >= 1 && sse(nno, nno) >= 0.0f) vv(nno) = vdr(nno) / sse(nno, nno);
     for (int n = nno - 1; n >= 1; --n) {
         const float d = sse(n, n);
@@ -163,7 +169,6 @@ void gauss_elimination(int nno, int mb, int threads)
             if (sse(j, j) >= 0.0f) sum = sum - sse(n, j) * vv(j);
         vv(n) = sum / d;
     }
-    common::say();
 }
 
 } // namespace solver

@@ -122,6 +122,8 @@ void gauss_elimination(int nno, int mb, int threads = 0);
 // The threads the elimination uses for a half band mb: every core the
 // process may use (OMP_NUM_THREADS), one for a narrow band.
 int gauss_threads(int mb);
+// vv from the factors left in the band store by the elimination.
+void back_substitution(int nno, int mb);
 
 // ---- refinement of the band solution (refine.cpp) ----
 // The constrained system as the elimination receives it: the nonzero terms

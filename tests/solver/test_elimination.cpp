@@ -23,7 +23,6 @@ namespace {
 void plain_solve(int nno, int mb)
 {
     auto& vdr = result.vdr;
-    auto& vv = result.vv;
     for (int n = 1; n <= nno - 1; ++n) {
         const float d = sse(n, n);
         if (d < 0.0f) continue;
@@ -42,16 +41,7 @@ void plain_solve(int nno, int mb)
                                                   static_cast<double>(row_n[l - n]) * f);
         }
     }
-    if (nno >= 1 && sse(nno, nno) >= 0.0f) vv(nno) = vdr(nno) / sse(nno, nno);
-    for (int n = nno - 1; n >= 1; --n) {
-        const float d = sse(n, n);
-        if (d < 0.0f) continue;
-        float sum = vdr(n);
-        const int m = std::min(n + mb, nno);
-        for (int j = n + 1; j <= m; ++j)
-            if (sse(j, j) >= 0.0f) sum = sum - sse(n, j) * vv(j);
-        vv(n) = sum / d;
-    }
+    back_substitution(nno, mb);  // unchanged
 }
 
 struct System {
