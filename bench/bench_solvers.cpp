@@ -1,9 +1,11 @@
 // The two equation solvers on the largest system the conjugate-gradient
 // store takes: a polar grid of skewed quadrilaterals, scalar potential,
 // about five stored terms a row, just under 99,999 terms.  Banded Gauss
-// elimination with and without its refinement on that system and on a
-// rectangle of 623 x 67 nodes, whose 41,741 equations and half band of 624
-// are about those of a second-order problem of 10,000 first-order nodes.
+// elimination with and without its refinement on that system and on two
+// rectangles: 623 x 67 nodes, whose 41,741 equations and half band of 624 are
+// about those of the largest second-order problem (41,521 nodes, half band
+// 622), and 354 x 132 nodes, 46,728 equations and a half band of 355, about
+// the largest first-order problem (46,843 nodes, half band 355).
 #include "common/console.hpp"
 #include "examples/samples/gridproblem.hpp"
 #include "solver/iccg.hpp"
@@ -88,16 +90,42 @@ void BM_Iccg(benchmark::State& state)
 }
 BENCHMARK(BM_Iccg)->Unit(benchmark::kMillisecond);
 
-// Arguments: the problem (0 the polar grid, 1 the rectangle) and 1 to refine
-// the solution as a run does, 0 for the elimination alone.
+// The multiply-adds of the elimination of the assembled system: each pivot
+// row not eliminated, L entries beyond its diagonal, updates L(L+1)/2 terms
+// (tiny multipliers, which are skipped, are counted too).
+double multiply_adds(int nno, int mb)
+{
+    double total = 0.0;
+    for (int n = 1; n < nno; ++n) {
+        if (sse(n, n) < 0.0f) continue;
+        const double l = std::min(n + mb, nno) - n;
+        total += l * (l + 1.0) / 2.0;
+    }
+    return total;
+}
+
+Problem make_problem(int which)
+{
+    switch (which) {
+    case 1: return Problem(623, 67, false);
+    case 2: return Problem(354, 132, false);
+    default: return Problem(141, 141);
+    }
+}
+
+// Arguments: the problem (0 the polar grid, 1 the second-order-sized
+// rectangle, 2 the first-order-sized one) and 1 to refine the solution as a
+// run does, 0 for the elimination alone.
 void BM_Gauss(benchmark::State& state)
 {
-    const bool rectangle = state.range(0) == 1, refined = state.range(1) == 1;
-    Problem pb = rectangle ? Problem(623, 67, false) : Problem(141, 141);
+    const bool refined = state.range(1) == 1;
+    Problem pb = make_problem(static_cast<int>(state.range(0)));
+    double madds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         pb.assemble();
         pb.sink.str("");
+        madds = multiply_adds(pb.r.nno, pb.r.mb);
         state.ResumeTiming();
         if (refined) resol(pb.r.nno, pb.r.mb, 0, pb.r.nfron, 0);
         else gauss_elimination(pb.r.nno, pb.r.mb);
@@ -105,13 +133,16 @@ void BM_Gauss(benchmark::State& state)
     state.counters["nodes"] = pb.r.nno;
     state.counters["half_band"] = pb.r.mb;
     state.counters["passes"] = refined ? sscopy.passes : 0;
+    state.counters["madd_per_s"] = benchmark::Counter(madds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Gauss)
-    ->ArgNames({"rectangle", "refined"})
+    ->ArgNames({"problem", "refined"})
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
     // On a shared machine the fastest of the repetitions is the fairest figure.
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);

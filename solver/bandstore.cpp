@@ -1,5 +1,5 @@
 // The symmetric band store: assembly, imposed values, periodic elimination
-// and Gauss elimination without pivoting.  A diagonal of -1 marks a row whose
+// and the solve by Gauss elimination (elimination.cpp).  A diagonal of -1 marks a row whose
 // value is imposed; every operation skips such rows.
 #include "nmstat.hpp"
 
@@ -73,20 +73,6 @@ void nulper(int irep)
     }
 }
 
-namespace {
-
-// The progress marks of the elimination, printed on one line.
-void progress(int n, int nno)
-{
-    const struct { float frac; const char* text; } marks[] = {
-        {0.2f, "   20%"}, {0.4f, "   40%"}, {0.6f, "   60%"}, {0.8f, "   80%"}};
-    for (const auto& mk : marks)
-        if (n == static_cast<int>(mk.frac * static_cast<float>(nno))) common::prompt(mk.text);
-    if (n == nno - 1) common::prompt("  100%");
-}
-
-} // namespace
-
 void resol(int nno, int mb, int /*irep*/, int /*nfron*/, int /*iterm*/)
 {
     const bool kept = keep_system(nno, mb);
@@ -97,43 +83,6 @@ void resol(int nno, int mb, int /*irep*/, int /*nfron*/, int /*iterm*/)
         sscopy.passes = 0;
         common::say(" Matrix Copy not Allocated -- Solution without Refinement");
     }
-}
-
-void gauss_elimination(int nno, int mb)
-{
-    auto& vdr = result.vdr;
-    auto& vv = result.vv;
-    common::prompt(" Matrix Solution ....");
-    for (int n = 1; n <= nno - 1; ++n) {
-        progress(n, nno);
-        const float d = sse(n, n);
-        if (d < 0.0f) continue;
-        const int m = std::min(n + mb, nno);
-        float* row_n = &sse(n, n);  // row_n[k - n] = entry (n, k)
-        for (int k = n + 1; k <= m; ++k)
-            if (std::fabs(row_n[k - n]) < 1e-16f) row_n[k - n] = 0.0f;
-        for (int k = n + 1; k <= m; ++k) {
-            const double f = static_cast<double>(row_n[k - n]) / static_cast<double>(d);
-            if (std::fabs(f) < 1e-19) continue;
-            if (std::fabs(vdr(n)) >= 1e-16f)
-                vdr(k) = static_cast<float>(static_cast<double>(vdr(k)) - f * static_cast<double>(vdr(n)));
-            float* row_k = &sse(k, k);  // row_k[l - k] = entry (k, l)
-            for (int l = k; l <= m; ++l)
-                row_k[l - k] = static_cast<float>(static_cast<double>(row_k[l - k]) -
-                                                  static_cast<double>(row_n[l - n]) * f);
-        }
-    }
-    if (nno >= 1 && sse(nno, nno) >= 0.0f) vv(nno) = vdr(nno) / sse(nno, nno);
-    for (int n = nno - 1; n >= 1; --n) {
-        const float d = sse(n, n);
-        if (d < 0.0f) continue;
-        float sum = vdr(n);
-        const int m = std::min(n + mb, nno);
-        for (int j = n + 1; j <= m; ++j)
-            if (sse(j, j) >= 0.0f) sum = sum - sse(n, j) * vv(j);
-        vv(n) = sum / d;
-    }
-    common::say();
 }
 
 } // namespace solver

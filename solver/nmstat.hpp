@@ -107,7 +107,7 @@ void densj(int nel, int mint, int nrtip, int iaxe, int iternr, int irep, int non
 void ima(int nel, int iaxe, int irep, int nonper, int mint, int nrtip, int iternr);
 void grad(int i1, int i2, int i3, float& hx, float& hy, int ikind, int iaxe);
 
-// ---- band store, imposed values, elimination (bandstore.cpp) ----
+// ---- band store, imposed values (bandstore.cpp), elimination (elimination.cpp) ----
 void zero(int nno, int mb);
 void ssform(int i1, int i2, int i3, const float ee[3][3], int irep, int nonper);
 void cofron(int nfron, int nno, int iaxe, int ikind, int iterm, int mb);
@@ -116,7 +116,14 @@ void nulper(int irep);
 // memory for the copy, says so and keeps the eliminated solution.
 void resol(int nno, int mb, int irep, int nfron, int iterm);
 // The elimination and back substitution alone: vv from the 32-bit factors.
-void gauss_elimination(int nno, int mb);
+// The rows of each step are shared between `threads` threads (0: as many as
+// gauss_threads gives); the result does not depend on the number.
+void gauss_elimination(int nno, int mb, int threads = 0);
+// The threads the elimination uses for a half band mb: every core the
+// process may use (OMP_NUM_THREADS), one for a narrow band.
+int gauss_threads(int mb);
+// vv from the factors left in the band store by the elimination.
+void back_substitution(int nno, int mb);
 
 // ---- refinement of the band solution (refine.cpp) ----
 // The constrained system as the elimination receives it: the nonzero terms
