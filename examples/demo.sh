@@ -40,6 +40,25 @@ for name in capacitor solenoid ccore magnet small; do
   cp snaps/snap0001.png "pictures/$name-lines.png"
   cp "$(ls snaps/snap*.png | sed -n 4p)" "pictures/$name-field.png"
 done
+echo "=================== nmpost: what it computes (energy, flux, force)"
+# Scripted numerical screens: the magnetic energy, the flux across a line
+# (drawing units), and the force on a closed line by the Maxwell stress.
+numbers() {  # name, console answers, window events
+  printf '%b' "$3" > numbers.events
+  rm -f numbers.log
+  printf '%b' "$2" | NUMAG_EVENTS=numbers.events NUMAG_PRIMLOG=numbers.log "$build/post/nmpost" > numbers.out 2>&1 || true
+  echo "--- $1"
+  { grep -oE '"(Magnetic Energy=|Flux=)[^"]*"' numbers.log || true; } | tr -d '"' | tr -s ' ' | sed 's/^/  /'
+  { grep -E 'Force [XY]=' numbers.out || true; } | tr -s ' ' | sed 's/^/ /'
+}
+line() { printf 'pick K\\ntext %s\\npick K\\ntext %s\\n' "$1" "$2"; }
+flux() { printf 'pick F\\npick O\\n%spick L\\npick X\\n' "$(line "$1" "$2")"; }
+numbers capacitor 'capacitor\nE\n\n' "pick X\n$(flux 0,25 40,25)pick E\n"
+numbers solenoid 'solenoid\n\n' "pick X\npick M\n$(flux 0,0 0,20)pick E\n"
+numbers ccore 'ccore\n\nforce density\n\n' \
+  "pick X\npick M\n$(flux 40,0 60,0)pick S\n$(line -70,0 -70,-70)$(line 70,-70 70,0)pick K\ntext -70,0\npick L\npick E\npick E\n"
+numbers magnet 'magnet\n\n' "pick X\npick M\n$(flux 0,0 20,0)pick E\n"
+numbers small 'small\n\n' "pick X\npick M\npick E\n"
 echo
 echo "The solved problem files are in $work, the pictures in $work/pictures:"
 ls "$work/pictures"
