@@ -119,8 +119,8 @@ namespace {
 
 bool near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
 
-// A = 0 on the four sides of the square |x|, |y| <= h: one line a side, its
-// nodes in order along it (consecutive nodes are the ends of a side).
+} // namespace
+
 void box(files::ProblemData& p, float h)
 {
     impose(p, 0.0f, [h](float, float y) { return near(y, -h); });
@@ -128,6 +128,8 @@ void box(files::ProblemData& p, float h)
     impose(p, 0.0f, [h](float, float y) { return near(y, h); });
     impose(p, 0.0f, [h](float x, float) { return near(x, -h); });
 }
+
+namespace {
 
 // Parallel plates 100 mm apart, 40 mm wide, at 0 and 100 V, with epoxy
 // (material 15) below mid-height and transformer oil (16) above.

@@ -40,6 +40,11 @@ int node_at(const Grid& g, int i, int j);
 // column), so that consecutive nodes are the ends of an element side.
 void impose(files::ProblemData& p, float value, const std::function<bool(float x, float y)>& on, int icdterm = 0);
 
+// A = 0 on the four sides of the square |x|, |y| <= h: one line a side, its
+// nodes in order along it (consecutive nodes are the ends of a side, as a
+// second-order line needs).
+void box(files::ProblemData& p, float h);
+
 // Writes the problem file; false if it cannot be written.
 bool write(const files::ProblemData& p, const std::string& path);
 

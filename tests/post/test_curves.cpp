@@ -126,3 +126,33 @@ TEST(PostCurves, CurrentAndVoltageCurves)
     EXPECT_FLOAT_EQ(post::graff.yres(20), 10.0f * 220.0f);
     EXPECT_EQ(post::graff.yres(21), 0.0f);   // the closing point
 }
+
+// The field of one long conductor along a radial line: |B| = mu0 I / (2 pi r)
+// at every sample outside the conductor, within the mesh's accuracy.
+TEST(PostCurves, LongConductorOneOverR)
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.xs = samples::stretches({{-40.0f, 8}, {40.0f, 40}, {200.0f, 8}}, -200.0f);
+    g.ys = g.xs;
+    g.source = [](float x, float y) { return std::fabs(x) < 2.0f && std::fabs(y) < 2.0f ? 1.0f : 0.0f; };
+    files::ProblemData p = samples::mesh(g);
+    samples::box(p, 200.0f);
+    const auto s = fixture::solve("one_conductor", p, "S\n\n\n\nG\n1\n\n");   // second order
+    const auto dir = fixture::scratch("one_conductor_post");
+    std::ofstream(dir / "prob.elf", std::ios::binary) << s.file;
+    const post::Run r = loaded(dir, "prob\n\n");
+    post::line.xline(1) = 0.006f, post::line.yline(1) = 0.001f;
+    post::line.xline(2) = 0.036f, post::line.yline(2) = 0.001f;
+    run_curves(dir, r, 2, 1, "\nBx\nBy\nB\n", 3);
+    const int n = static_cast<int>(post::line_pieces(2, 1, r.dpad).size());
+    const double mu0 = 4e-7 * 3.14159265358979, current = 16.0;   // 1 A/mm2 over 4 x 4 mm
+    double worst = 0;
+    for (int k = 1; k <= n; ++k) {
+        const double x = 0.006 + post::graff.xres(k) - 0.5 * (post::graff.xres(k) - (k > 1 ? post::graff.xres(k - 1) : 0.0f));
+        const double b = mu0 * current / (2.0 * 3.14159265358979 * std::hypot(x, 0.001));
+        worst = std::max(worst, std::fabs(post::graff.yres(k) - b) / b);
+    }
+    // Second-order elements of 2 mm against radii from 6 mm, in a finite box.
+    EXPECT_LT(worst, 0.03);
+}

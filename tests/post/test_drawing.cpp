@@ -233,9 +233,7 @@ TEST(PostDrawing, ParallelConductorsGiveApolloniusCircles)
         return 0.0f;
     };
     files::ProblemData p = samples::mesh(g);
-    samples::impose(p, 0.0f, [](float x, float y) {
-        return std::fabs(std::fabs(x) - 200.0f) < 1e-3f || std::fabs(std::fabs(y) - 200.0f) < 1e-3f;
-    });
+    samples::box(p, 200.0f);
     const auto s = fixture::solve("conductors", p, "\n\n\n\n\n1\n\n");
     ASSERT_NE(s.file.find("* 340"), std::string::npos) << s.transcript;
     const post::Run r = loaded("conductors", s.file, "prob\n\n");
