@@ -7,6 +7,7 @@
 #include "mesh2/mesh2.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace solver {
 
@@ -32,17 +33,36 @@ void confmemo(int nfron)
     c.ymemo.clear();
     const auto& x = bdados.xcor;
     const auto& y = bdados.ycor;
+    // The element sides of the first-order mesh: a mid-side node lies only
+    // between two line nodes that are the ends of a side.  Two consecutive
+    // nodes of a line that are not (a line of a file written by hand, or
+    // the four sides of a box in one line) have no node between them; their
+    // midpoint lies inside the domain and would impose a value there.
+    std::unordered_set<long long> sides;
+    const auto key = [](int a, int b) { return static_cast<long long>(std::min(a, b)) * 4000037LL + std::max(a, b); };
+    for (int e = 1; e <= bdados.ktri.rows(); ++e) {
+        const int n = bdados.ktri(e, 4) != 0 ? 4 : 3;
+        for (int k = 1; k <= n; ++k) sides.insert(key(bdados.ktri(e, k), bdados.ktri(e, k % n + 1)));
+    }
     int p = 1;
     c.ibcmemo[1] = 1;
     for (int i = 1; i <= nfron; ++i) {
         const int n1 = bcont.fo(i, 1);
         if (n1 != 0) {
             remember(x(n1), y(n1));
+            bool told = false;
             for (int j = 2; j <= bcont.fo.cols() && bcont.fo(i, j) != 0; ++j) {
                 const int a = bcont.fo(i, j - 1), b = bcont.fo(i, j);
-                remember((x(a) + x(b)) / 2.0f, (y(a) + y(b)) / 2.0f);
+                if (sides.count(key(a, b)) != 0) {
+                    remember((x(a) + x(b)) / 2.0f, (y(a) + y(b)) / 2.0f);
+                    ++p;
+                } else if (!told) {
+                    common::say("    Boundary Line" + common::fmt_i(i, 4) + ": Nodes" + common::fmt_i(a, 7) + " and" +
+                                common::fmt_i(b, 7) + " are not the Ends of an Element Side (no Mid-Side Node)");
+                    told = true;
+                }
                 remember(x(b), y(b));
-                p += 2;
+                ++p;
             }
             ++p;
         }

@@ -125,4 +125,36 @@ TEST(SecondOrder, BoundaryLinesRebuilt)
     EXPECT_EQ(s.transcript.find("Not founded"), std::string::npos);
 }
 
+// A line whose consecutive nodes are not the ends of an element side (the
+// four sides of a box given as one line, in node order) has no mid-side
+// node between them: their midpoints lie inside the domain and used to be
+// imposed there, which pinned a line through the conductor to A = 0 (the
+// potential came out 12.5 times too small).  The solution now equals the
+// one with a line a side but for the box's own mid-side nodes.
+TEST(SecondOrder, LineNodesNotOnOneSide)
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.xs = samples::stretches({{-40.0f, 4}, {40.0f, 8}, {200.0f, 4}}, -200.0f);
+    g.ys = g.xs;
+    g.source = [](float x, float y) { return std::fabs(x) < 10.0f && std::fabs(y) < 10.0f ? 1.0f : 0.0f; };
+    files::ProblemData one = samples::mesh(g), four = one;
+    samples::impose(one, 0.0f, [](float x, float y) {
+        return std::fabs(std::fabs(x) - 200.0f) < 1e-3f || std::fabs(std::fabs(y) - 200.0f) < 1e-3f;
+    });
+    samples::box(four, 200.0f);
+    auto maxpot = [](const fixture::Solve& s) {
+        float m = 0.0f;
+        for (int i = 1; i <= s.run.nno; ++i) m = std::max(m, result.vv(i));
+        return m;
+    };
+    const auto s4 = fixture::solve("box4", four, "S\n\n\n\nG\n1\n\n");
+    const float m4 = maxpot(s4);
+    EXPECT_EQ(s4.transcript.find("are not the Ends of an Element Side"), std::string::npos);
+    const auto s1 = fixture::solve("box1", one, "S\n\n\n\nG\n1\n\n");
+    const float m1 = maxpot(s1);
+    EXPECT_NE(s1.transcript.find("    Boundary Line   1: Nodes"), std::string::npos) << s1.transcript;
+    EXPECT_NEAR(m1, m4, 0.03f * m4);
+}
+
 } // namespace
