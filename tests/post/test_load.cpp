@@ -4,7 +4,7 @@
 #include "codec/cdhex.hpp"
 #include "examples/samples/solved.hpp"
 #include "post/nmpost.hpp"
-#include "solver_fixture.hpp"
+#include "post_fixture.hpp"
 
 #include <cmath>
 
@@ -187,12 +187,10 @@ TEST(PostLoad, ElementFieldsOfALinearPotential)
         ASSERT_TRUE(samples::write_solved((dir / "prob.elf").string(), 15, 2, order));
         post::Run r = load("linear", read_file((dir / "prob.elf").string()));
         // The last case (2) is in memory; no sources and no magnets.
-        std::istringstream in("\n");
-        std::ostringstream out;
-        const common::Console saved = common::console();
-        common::console() = common::Console{&in, &out};
-        post::campos(r.ncle, r.xlect, r.ne, r.nn, r.iaxe, r.ikind, r.imag, r.nrtip, r.nea, r.nna, r.xlost);
-        common::console() = saved;
+        {
+            post_fixture::Console quiet("\n");
+            post::campos(r.ncle, r.xlect, r.ne, r.nn, r.iaxe, r.ikind, r.imag, r.nrtip, r.nea, r.nna, r.xlost);
+        }
         for (int e = 1; e <= r.ne; ++e) {
             EXPECT_NEAR(post::cmn5.hxq(e), -4e-3f, 1e-7f);
             EXPECT_NEAR(post::cmn5.hyq(e), -2e-3f, 1e-7f);
@@ -209,12 +207,10 @@ TEST(PostLoad, PointsFindTheirExpandedTriangle)
     const auto dir = fixture::scratch("shared");
     ASSERT_TRUE(samples::write_solved((dir / "prob.elf").string(), 15, 1, 1));
     post::Run r = load("shared", read_file((dir / "prob.elf").string()));
-    std::istringstream in("\n");
-    std::ostringstream out;
-    const common::Console saved = common::console();
-    common::console() = common::Console{&in, &out};
-    post::campos(r.ncle, r.xlect, r.ne, r.nn, r.iaxe, r.ikind, r.imag, r.nrtip, r.nea, r.nna, r.xlost);
-    common::console() = saved;
+    {
+        post_fixture::Console quiet("\n");
+        post::campos(r.ncle, r.xlect, r.ne, r.nn, r.iaxe, r.ikind, r.imag, r.nrtip, r.nea, r.nna, r.xlost);
+    }
     // Element 1 (0..10 mm square) is split into triangles 1..4 around its centre.
     EXPECT_EQ(post::tproc(0.005f, 0.0025f, r.nea), 1);   // inside triangle 1, a little above the bottom side
     EXPECT_EQ(post::tproc(0.0075f, 0.005f, r.nea), 2);   // inside triangle 2, right of the centre
