@@ -71,13 +71,6 @@ void complex_plot_choice(int nn)
     }
 }
 
-float conductivity(int m)
-{
-    float xmu, bx, by, br, bt, sigma, vx, vy;
-    perm(m, 0.0f, 0.0f, xmu, bx, by, br, bt, sigma, vx, vy, 1, 0);
-    return sigma;
-}
-
 void induced_currents(int ncle, float freq, int ne, int iaxe, float& xlost)
 {
     xlost = 0.0f;

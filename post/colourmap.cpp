@@ -16,13 +16,6 @@ namespace {
 // Colour of each band, lowest first.
 constexpr int band_colour[10] = {0, 15, 8, 2, 9, 13, 11, 12, 4, 3};
 
-float sigma_of(int m)
-{
-    float xmu, bx, by, br, bt, sigma, vx, vy;
-    perm(m, 0.0f, 0.0f, xmu, bx, by, br, bt, sigma, vx, vy, 1, 0);
-    return sigma;
-}
-
 // vt from the quantity: 0 field magnitude, 1 potential (|V| for kind 20),
 // 2 induced current density.
 void fill_vt(int ncle, int nna, int idenspot)
@@ -37,19 +30,6 @@ void fill_vt(int ncle, int nna, int idenspot)
     }
 }
 
-// Extremes of vt over the nodes strictly inside the window.
-void window_extremes(int nna, float xmin, float xmax, float ymin, float ymax, float start, float& vmin, float& vmax)
-{
-    vmin = start;
-    vmax = -start;
-    for (int n = 1; n <= nna; ++n) {
-        const float x = cmn4.x(n), y = cmn4.y(n);
-        if (!(xmin < x && x < xmax && ymin < y && y < ymax)) continue;
-        vmin = std::min(vmin, cmn4.vt(n));
-        vmax = std::max(vmax, cmn4.vt(n));
-    }
-}
-
 void fill_triangle(int e)
 {
     float px[3], py[3];
@@ -61,6 +41,18 @@ void fill_triangle(int e)
 }
 
 } // namespace
+
+void vt_extremes(int nna, float xmin, float xmax, float ymin, float ymax, float start, float& vmin, float& vmax)
+{
+    vmin = start;
+    vmax = -start;
+    for (int n = 1; n <= nna; ++n) {
+        const float x = cmn4.x(n), y = cmn4.y(n);
+        if (!(xmin < x && x < xmax && ymin < y && y < ymax)) continue;
+        vmin = std::min(vmin, cmn4.vt(n));
+        vmax = std::max(vmax, cmn4.vt(n));
+    }
+}
 
 float pv(int i, int j, int k, const float* xt, const float* yt)
 {
@@ -115,14 +107,14 @@ void cores(int ncle, int nna, int nea, int idenspot, float xmin, float xmax, flo
     gks::gsfais(1);
     fill_vt(ncle, nna, idenspot);
     float vmin, vmax;
-    window_extremes(nna, xmin, xmax, ymin, ymax, 1.0e10f, vmin, vmax);
+    vt_extremes(nna, xmin, xmax, ymin, ymax, 1.0e10f, vmin, vmax);
     auto& campes = bcores.campes;
     const float step = (vmax - vmin) / 9.0f;
     campes(1) = vmin + step;
     for (int k = 2; k <= 8; ++k) campes(k) = campes(k - 1) + step;
     campes(9) = 0.9999f * vmax;
     for (int e = 1; e <= nea; ++e) {
-        if (idenspot == 2 && std::fabs(sigma_of(cmn22.noa(e, 4))) < 1.0e-10f) continue;
+        if (idenspot == 2 && std::fabs(conductivity(cmn22.noa(e, 4))) < 1.0e-10f) continue;
         const float a = cmn4.vt(cmn22.noa(e, 1)), b = cmn4.vt(cmn22.noa(e, 2)), c = cmn4.vt(cmn22.noa(e, 3));
         int count = 0;
         for (int k = 9; k >= 1; --k) {
@@ -181,7 +173,7 @@ void tabel(int ncle, int nna, int idenspot, float xmin, float xmax, float ymin, 
         gks::gpl(2, lx, ly);
     }
     float vmin, vmax;
-    window_extremes(nna, xmin, xmax, ymin, ymax, 1.0e10f, vmin, vmax);
+    vt_extremes(nna, xmin, xmax, ymin, ymax, 1.0e10f, vmin, vmax);
     auto& campes = bcores.campes;
     const float step = (vmax - vmin) / 9.0f;
     campes(1) = vmin;

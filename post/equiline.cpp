@@ -20,13 +20,6 @@ using common::say;
 
 namespace {
 
-float sigma_of(int m)
-{
-    float xmu, bx, by, br, bt, sigma, vx, vy;
-    perm(m, 0.0f, 0.0f, xmu, bx, by, br, bt, sigma, vx, vy, 1, 0);
-    return sigma;
-}
-
 bool magnet(int m)
 {
     float xmu, bx, by, br, bt, sigma, vx, vy;
@@ -129,13 +122,8 @@ void calceq(int ncle, int nna, int& nbval, int ipotpot, float xmin, float xmax, 
     }
     if (ival == 0) return;
     nbval = std::clamp(nbval, 1, 55);
-    float vmin = 1.0e16f, vmax = -1.0e16f;
-    for (int n = 1; n <= nna; ++n) {
-        const float x = cmn4.x(n), y = cmn4.y(n);
-        if (!(xmin < x && x < xmax && ymin < y && y < ymax)) continue;
-        vmin = std::min(vmin, cmn4.vt(n));
-        vmax = std::max(vmax, cmn4.vt(n));
-    }
+    float vmin, vmax;
+    vt_extremes(nna, xmin, xmax, ymin, ymax, 1.0e16f, vmin, vmax);
     auto& val = cmn4.val;
     if (nbval == 1) {
         val(1) = vmin;
@@ -204,7 +192,7 @@ void trequi(int nea, int nna, int nbval, int ipotpot, int iprint, int inib)
             if (ipotpot == 2) {
                 const int mat = cmn22.noa(e, 4);
                 char& s = skip[static_cast<std::size_t>(mat)];
-                if (s < 0) s = std::fabs(sigma_of(mat)) < 1.0e-10f ? 1 : 0;
+                if (s < 0) s = std::fabs(conductivity(mat)) < 1.0e-10f ? 1 : 0;
                 if (s == 1) continue;
             }
             const int n1 = cmn22.noa(e, 1), n2 = cmn22.noa(e, 2), n3 = cmn22.noa(e, 3);
@@ -249,7 +237,7 @@ void regi(int nreg, int iprint, int inib, int iterm)
             if (m == 1 || m == 25) continue;
             int colour = 15;
             if (iterm == 0) {
-                if (std::fabs(sigma_of(m)) > 1.0e-10f) colour = 8;
+                if (std::fabs(conductivity(m)) > 1.0e-10f) colour = 8;
                 if (magnet(m)) colour = 7;
             }
             gks::gsfaci(colour);

@@ -284,8 +284,7 @@ bool eddy_force(const Run& r, int lproc, float freq, RegionForce& f)
         float xc, yc;
         centroid(e, xc, yc);
         if (!in_region(xc, yc, lproc, r.nreg)) continue;
-        float mu, cx, cy, cr, ct, sigma, vx, vy;
-        perm(cmn22.noa(e, 4), 0.0f, 0.0f, mu, cx, cy, cr, ct, sigma, vx, vy, 1, 0);
+        const float sigma = conductivity(cmn22.noa(e, 4));
         if (std::fabs(sigma) < 1.0e-10f) return false;
         add_centre(f, e);
         const float bx = -cmn5.hy(e), by = cmn5.hx(e);

@@ -65,6 +65,13 @@ void perm(int imat, float hxas, float hyas, float& xmuas, float& xbmx, float& xb
     xmuas = ikind == 1 ? permeability_at_b(c, p, f) : permeability_at_h(c, p, f);
 }
 
+float conductivity(int imat)
+{
+    float xmu, bx, by, br, bt, sigma, vx, vy;
+    perm(imat, 0.0f, 0.0f, xmu, bx, by, br, bt, sigma, vx, vy, 1, 0);
+    return sigma;
+}
+
 bool magnets_in_domain(int ne)
 {
     const auto types = units.nmmat.types();

@@ -90,6 +90,8 @@ void mesh_changed();
 // ---- materials (material.cpp) ----
 void perm(int imat, float hxas, float hyas, float& xmuas, float& xbmx, float& xbmy, float& xbmr, float& xbmt,
           float& xconda, float& xvel, float& yvel, int ikind, int nrtip);
+// The conductivity of material imat (its properties at zero field).
+float conductivity(int imat);
 // True when some element's material is a magnet ("IMA") of the library.
 bool magnets_in_domain(int ne);
 
@@ -110,6 +112,8 @@ void campos(int ncle, float freq, int ne, int nn, int iaxe, int ikind, int imag,
 void cores(int ncle, int nna, int nea, int idenspot, float xmin, float xmax, float ymin, float ymax, int iprint,
            int iaxe, float xlost);
 void tabel(int ncle, int nna, int idenspot, float xmin, float xmax, float ymin, float ymax, int iprint);
+// Extremes of vt over the nodes strictly inside the window, from start and -start.
+void vt_extremes(int nna, float xmin, float xmax, float ymin, float ymax, float start, float& vmin, float& vmax);
 // The part of expanded triangle i where vt <= cp: ip points (at most 5).
 void tricor(int i, float cp, float* xt, float* yt, int& ip);
 // The turn of the corner i -> j -> k of the points xt, yt (0-based).

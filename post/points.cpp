@@ -140,7 +140,7 @@ bool point_values(const Run& r, float freq, int isearch, float x, float y, int i
 {
     // Outside the mesh: nothing (the second-order element is only looked
     // for when the point lies in the domain).
-    const int e1 = point_element(tproc(x, y, r.nea), x, y, cmn4.x, cmn4.y, cmn22.noa, r.nea, mesh2::linear_triangles);
+    const int e1 = locate_expanded(x, y, r.nea);
     if (e1 == 0) return false;
     float gx = 0.0f, gy = 0.0f, gxi = 0.0f, gyi = 0.0f, p = 0.0f, pim = 0.0f;
     int m;
@@ -156,9 +156,7 @@ bool point_values(const Run& r, float freq, int isearch, float x, float y, int i
         }
         m = cmn22.noa(e1, 4);
     } else {
-        const int e2 = point_element(mesh2::find_element_linear(cmn44.xcor, cmn44.ycor, cmn22.ktri, r.nes,
-                                                                mesh2::second_order_elements, x, y),
-                                     x, y, cmn44.xcor, cmn44.ycor, cmn22.ktri, r.nes, mesh2::second_order_elements);
+        const int e2 = locate_second(x, y, r.nes);
         if (e2 == 0) return false;
         float g1, g2, g1i, g2i;
         grad2(e2, x, y, r.ikind, r.iaxe, r.ncle, g1, g2, g1i, g2i, p, pim);
