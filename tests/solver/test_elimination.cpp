@@ -131,7 +131,7 @@ TEST(Elimination, SharedAndBlockedStepsGiveThePlainBits)
         const System s = random_system(c.nno, c.mb, 17u + static_cast<unsigned>(c.nno), c.zero_pivot);
         const Outcome reference = run_on(s, c.nno, c.mb, [&] { plain_solve(c.nno, c.mb); });
         std::string transcript;
-        for (int threads : {1, 2, 3}) {
+        for (int threads : {1, 2, 3, 5}) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
             const Outcome o = run_on(s, c.nno, c.mb, [&] { gauss_elimination(c.nno, c.mb, threads); });
             EXPECT_TRUE(same_bits(o.ss, reference.ss));
