@@ -114,11 +114,13 @@ Problem make_problem(int which)
 }
 
 // Arguments: the problem (0 the polar grid, 1 the second-order-sized
-// rectangle, 2 the first-order-sized one) and 1 to refine the solution as a
-// run does, 0 for the elimination alone.
+// rectangle, 2 the first-order-sized one), 1 to refine the solution as a
+// run does, 0 for the elimination alone, and the threads of the elimination
+// (0: as many as a run takes).
 void BM_Gauss(benchmark::State& state)
 {
     const bool refined = state.range(1) == 1;
+    const int threads = static_cast<int>(state.range(2));
     Problem pb = make_problem(static_cast<int>(state.range(0)));
     double madds = 0.0;
     for (auto _ : state) {
@@ -128,7 +130,7 @@ void BM_Gauss(benchmark::State& state)
         madds = multiply_adds(pb.r.nno, pb.r.mb);
         state.ResumeTiming();
         if (refined) resol(pb.r.nno, pb.r.mb, 0, pb.r.nfron, 0);
-        else gauss_elimination(pb.r.nno, pb.r.mb);
+        else gauss_elimination(pb.r.nno, pb.r.mb, threads);
     }
     state.counters["nodes"] = pb.r.nno;
     state.counters["half_band"] = pb.r.mb;
@@ -136,13 +138,15 @@ void BM_Gauss(benchmark::State& state)
     state.counters["madd_per_s"] = benchmark::Counter(madds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Gauss)
-    ->ArgNames({"problem", "refined"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 0})
-    ->Args({2, 1})
+    ->ArgNames({"problem", "refined", "threads"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 2})
+    ->Args({1, 1, 0})
+    ->Args({2, 0, 1})
+    ->Args({2, 0, 2})
+    ->Args({2, 1, 0})
     // On a shared machine the fastest of the repetitions is the fairest figure.
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);

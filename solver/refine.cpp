@@ -93,6 +93,31 @@ void residual(int nno, const std::vector<char>& active, const std::vector<double
         if (!active[i]) r[i] = 0.0;
 }
 
+// The forward sweep with the factors of row n: z[k] -= entry (n, k)·zn for
+// k = n + 1..m.  The terms are independent, so any vector width gives the
+// same bits.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void sweep_forward(double* __restrict z,
+                                                                                const float* __restrict row,
+                                                                                double zn, int len)
+{
+#pragma omp simd
+    for (int j = 1; j <= len; ++j) z[j] -= static_cast<double>(row[j]) * zn;
+}
+
+// The sum over j = 1..len of entry (n, n + j)·z[j] in four partial sums, term
+// j going to sum j mod 4 in order, then added pairwise: the four sums are
+// the lanes of one vector.
+__attribute__((target_clones("avx512f", "avx2", "default"))) double sweep_sum(const float* __restrict row,
+                                                                            const double* __restrict z, int len)
+{
+    double s[4] = {0.0, 0.0, 0.0, 0.0};
+    int j = 1;
+    for (; j + 3 <= len; j += 4)
+        for (int q = 0; q < 4; ++q) s[q] += static_cast<double>(row[j + q]) * z[j + q];
+    for (; j <= len; ++j) s[0] += static_cast<double>(row[j]) * z[j];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
 // Solves for the correction in place with the factors in the band store:
 // row n holds the pivot row of step n, and the multiplier of row k at that
 // step was entry (n, k) / diagonal.  64-bit throughout.
@@ -105,8 +130,7 @@ void solve_factored(int nno, int mb, const std::vector<char>& active, std::vecto
         const float* row = ss + static_cast<long>(n - 1) * mbb;  // row[k - n] = entry (n, k)
         const double zn = z[n] / static_cast<double>(row[0]);
         if (zn == 0.0) continue;
-        const int m = std::min(n + mb, nno);
-        for (int k = n + 1; k <= m; ++k) z[k] -= static_cast<double>(row[k - n]) * zn;
+        sweep_forward(z.data() + n, row, zn, std::min(n + mb, nno) - n);
     }
     for (int n = nno; n >= 1; --n) {
         if (!active[n]) {
@@ -114,14 +138,8 @@ void solve_factored(int nno, int mb, const std::vector<char>& active, std::vecto
             continue;
         }
         const float* row = ss + static_cast<long>(n - 1) * mbb;
-        const int m = std::min(n + mb, nno);
-        // Four partial sums: the products are independent of one another.
-        double s[4] = {0.0, 0.0, 0.0, 0.0};
-        int j = n + 1;
-        for (; j + 3 <= m; j += 4)
-            for (int q = 0; q < 4; ++q) s[q] += static_cast<double>(row[j + q - n]) * z[j + q];
-        for (; j <= m; ++j) s[0] += static_cast<double>(row[j - n]) * z[j];
-        z[n] = (z[n] - ((s[0] + s[1]) + (s[2] + s[3]))) / static_cast<double>(row[0]);
+        const double sum = sweep_sum(row, z.data() + n, std::min(n + mb, nno) - n);
+        z[n] = (z[n] - sum) / static_cast<double>(row[0]);
     }
 }
 

@@ -13,8 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/old" "$work/new"
 # The samples with their scripted answers, then two large meshes (the first
-# answer after the file name is the order: blank first, S second).
-cases=(capacitor solenoid ccore magnet "blocks:353:131|||||G|1" "blocks:120:100|S||||G|1")
+# answer after the file name is the order: blank first, S second) and a
+# non-linear one (N: Newton-Raphson, an elimination per iteration).
+cases=(capacitor solenoid ccore magnet "blocks:353:131|||||G|1" "blocks:120:100|S||||G|1" "blocks:80:60||||N|10|G|5")
 status=0
 run() {  # name file answers
   local name=$1 file=$2 answers=$3 side prog
