@@ -4,7 +4,8 @@
 // both, from the opening of the workstation to the end of the wait for the
 // click; the counter `ratio` is the window's time over the raster's.  The
 // smallest mesh shows what opening a window costs by itself (the display
-// connection, the font configuration); five repetitions give the median.
+// connection, the window, its fonts); five repetitions give the median.  As
+// in the programs, the font configuration has been read before the plot.
 //   build/bench/bench_window
 #include "examples/samples/gridproblem.hpp"
 #include "tests/graphics/window_harness.hpp"

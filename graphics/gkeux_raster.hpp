@@ -77,6 +77,7 @@ private:
     static int snapshot_folder_;   // 0 not yet seen, 1 there, -1 cannot be made
     static std::ofstream log_;
     static std::string log_name_;
+    static bool no_log_;           // NUMAG_PRIMLOG is not set
 };
 
 } // namespace gks::gkeux

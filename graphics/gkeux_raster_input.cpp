@@ -23,6 +23,7 @@ int RasterSurface::snapshot_ = 0;
 int RasterSurface::snapshot_folder_ = 0;
 std::ofstream RasterSurface::log_;
 std::string RasterSurface::log_name_;
+bool RasterSurface::no_log_ = false;
 
 void RasterSurface::reset_run()
 {
@@ -32,13 +33,20 @@ void RasterSurface::reset_run()
     snapshot_folder_ = 0;
     if (log_.is_open()) log_.close();
     log_name_.clear();
+    no_log_ = false;
 }
 
 bool RasterSurface::logging()
 {
     if (!log_.is_open()) {
+        // Asked at every primitive, and most runs keep no log: the
+        // environment is looked at once a run.
+        if (no_log_) return false;
         const char* name = std::getenv("NUMAG_PRIMLOG");
-        if (!name) return false;
+        if (!name) {
+            no_log_ = true;
+            return false;
+        }
         // Truncated at the first record of the run, then appended to.
         log_.open(name, log_name_ == name ? std::ios::app : std::ios::trunc);
         log_name_ = name;

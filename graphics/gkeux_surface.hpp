@@ -63,6 +63,10 @@ public:
 
 // The window surfaces.  x11_surface gives null when no display can be opened.
 std::unique_ptr<Surface> x11_surface();
+// The window's font configuration, read on a thread of its own: started at
+// most once, and waited for before the first text (wait also starts it).
+void start_font_setup();
+void wait_font_setup();
 std::unique_ptr<Surface> raster_surface();
 // A Tektronix-family terminal of type itype on the console.
 std::unique_ptr<Surface> tek_surface(int itype);

@@ -30,6 +30,7 @@
 #include <bit>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -60,18 +61,33 @@ unsigned long true_colour(unsigned long mask, unsigned short v)
     return top << shift;
 }
 
+// The font configuration is read on a second thread, started when the
+// program starts (or at the latest when its first window opens): it is the
+// longest part of a window's start, and only text needs it.
+struct FontSetup {
+    std::once_flag started;
+    std::thread reader;
+    ~FontSetup()
+    {
+        if (reader.joinable()) reader.join();
+    }
+};
+
+FontSetup& font_setup()
+{
+    static FontSetup f;
+    return f;
+}
+
 class X11Surface : public Surface {
 public:
-    // The font configuration is read on a second thread while the window
-    // opens and the first picture is drawn: it is the longest part of the
-    // start, and the first text waits for it.
-    explicit X11Surface(Display* d) : dpy_(d), scr_(DefaultScreen(d)), font_setup_([] { FcInit(); })
+    explicit X11Surface(Display* d) : dpy_(d), scr_(DefaultScreen(d))
     {
+        start_font_setup();
         XSetErrorHandler(ignore_error);
     }
     ~X11Surface() override
     {
-        if (font_setup_.joinable()) font_setup_.join();
         close();
         for (auto& f : fonts_) XftFontClose(dpy_, f.second);
         XCloseDisplay(dpy_);
@@ -98,7 +114,10 @@ public:
 
 private:
     int row(int y) const { return h_ - y; }
+    // Part of the image drawn on, and so to be copied to the window.
     void touch(int c0, int r0, int c1, int r1);
+    // Part of the window to be copied again (drawn on, or exposed).
+    void damage(int c0, int r0, int c1, int r1);
     // Runs of lines or points: one colour, one kind, in drawing order.
     enum class Run { none, segments, points };
     void start_run(Run kind, int ci);
@@ -125,11 +144,13 @@ private:
     // window was last brought up to date.
     int dc0_ = 1, dr0_ = 1, dc1_ = 0, dr1_ = 0;
     std::chrono::steady_clock::time_point shown_;
+    unsigned unshown_ = 0;  // primitives sent since the window was brought up to date
     Run run_ = Run::none;
     int run_ci_ = 0;
     std::vector<XSegment> segments_;
     std::vector<XPoint> points_;
-    std::thread font_setup_;
+    std::vector<XPoint> corners_;  // of the polygon being drawn
+    bool blank_ = false;  // the image is all background: nothing drawn since the last clear
     std::map<std::tuple<std::string, bool, bool, int>, XftFont*> fonts_;
     XftFont* font_ = nullptr;
 };
@@ -234,6 +255,7 @@ bool X11Surface::open(int width, int height)
     arrow_ = XCreateFontCursor(dpy_, XC_left_ptr);
     XDefineCursor(dpy_, win_, arrow_);
 
+    blank_ = false;  // a new pixmap holds whatever the server left in it
     clear();
     // Brought to the front once, and given the focus.
     XMapRaised(dpy_, win_);
@@ -276,6 +298,12 @@ void X11Surface::close()
 }
 
 void X11Surface::touch(int c0, int r0, int c1, int r1)
+{
+    blank_ = false;
+    damage(c0, r0, c1, r1);
+}
+
+void X11Surface::damage(int c0, int r0, int c1, int r1)
 {
     if (dc0_ > dc1_) {
         dc0_ = c0;
@@ -328,10 +356,41 @@ void X11Surface::pixel(int x, int y, int ci)
     touch(x, row(y), x, row(y));
 }
 
+// Whether the polygon is convex: every turn the same way, and the edges
+// going each way in x and in y at most once (a star turns one way too).
+// The server fills a convex polygon told so by a faster rule, to the same
+// pixels.
+bool convex(const std::vector<XPoint>& p, int n)
+{
+    int turn = 0, xflips = 0, yflips = 0, dx0 = 0, dy0 = 0;
+    for (int i = 0; i < n; ++i) {
+        const XPoint& a = p[static_cast<std::size_t>(i)];
+        const XPoint& b = p[static_cast<std::size_t>((i + 1) % n)];
+        const XPoint& c = p[static_cast<std::size_t>((i + 2) % n)];
+        const long cross = static_cast<long>(b.x - a.x) * (c.y - b.y) - static_cast<long>(b.y - a.y) * (c.x - b.x);
+        const int t = (cross > 0) - (cross < 0);
+        if (t != 0) {
+            if (turn != 0 && t != turn) return false;
+            turn = t;
+        }
+        const int dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
+        if (dx != 0) {
+            if (dx0 != 0 && dx != dx0) ++xflips;
+            dx0 = dx;
+        }
+        if (dy != 0) {
+            if (dy0 != 0 && dy != dy0) ++yflips;
+            dy0 = dy;
+        }
+    }
+    return xflips <= 2 && yflips <= 2;
+}
+
 void X11Surface::polygon(int n, const int* x, const int* y, int ci)
 {
     end_run();
-    std::vector<XPoint> p(static_cast<std::size_t>(n) + 1);
+    std::vector<XPoint>& p = corners_;
+    p.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i < n; ++i) {
         p[static_cast<std::size_t>(i)].x = static_cast<short>(x[i]);
         p[static_cast<std::size_t>(i)].y = static_cast<short>(row(y[i]));
@@ -339,16 +398,20 @@ void X11Surface::polygon(int n, const int* x, const int* y, int ci)
     }
     p[static_cast<std::size_t>(n)] = p[0];
     XSetForeground(dpy_, gc_, pixel_[ci]);
-    XFillPolygon(dpy_, pix_, gc_, p.data(), n, Complex, CoordModeOrigin);
+    XFillPolygon(dpy_, pix_, gc_, p.data(), n, n == 3 || convex(p, n) ? Convex : Complex, CoordModeOrigin);
     XDrawLines(dpy_, pix_, gc_, p.data(), n + 1, CoordModeOrigin);
 }
 
 void X11Surface::clear()
 {
+    // Programs clear a window they have just opened: the image is already
+    // black, and filling it again would cost the server a whole-window fill.
+    if (blank_) return;
     end_run();
     XSetForeground(dpy_, gc_, pixel_[0]);
     XFillRectangle(dpy_, pix_, gc_, 0, 0, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1));
     touch(0, 0, w_, h_);
+    blank_ = true;
 }
 
 void X11Surface::repaint(int c, int r, int w, int h)
@@ -360,7 +423,7 @@ void X11Surface::expose_pending()
 {
     XEvent ev;
     while (XCheckWindowEvent(dpy_, win_, ExposureMask, &ev))
-        repaint(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
+        damage(ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width - 1, ev.xexpose.y + ev.xexpose.height - 1);
 }
 
 // The kernel sends its output after every primitive: the window is brought
@@ -369,13 +432,17 @@ void X11Surface::expose_pending()
 void X11Surface::flush()
 {
     if (!win_) return;
-    if (std::chrono::steady_clock::now() - shown_ >= std::chrono::milliseconds(40)) show();
+    // The clock is read every 64 primitives: reading it after each one took
+    // a tenth of the drawing time.
+    if (++unshown_ % 64 == 0 && std::chrono::steady_clock::now() - shown_ >= std::chrono::milliseconds(40)) show();
 }
 
 void X11Surface::show()
 {
     if (!win_) return;
     end_run();
+    // Exposed parts join the drawn ones: one copy for both.
+    expose_pending();
     if (dc0_ <= dc1_) {
         const int c0 = std::max(dc0_, 0), r0 = std::max(dr0_, 0);
         const int c1 = std::min(dc1_, w_), r1 = std::min(dr1_, h_);
@@ -383,15 +450,15 @@ void X11Surface::show()
         dc0_ = 1;
         dc1_ = 0;
     }
-    expose_pending();
     XFlush(dpy_);
     shown_ = std::chrono::steady_clock::now();
+    unshown_ = 0;
 }
 
 // Opens the face at the pixel height of its whole cell (ascent + descent).
 void X11Surface::set_font(const WinFont& wf, int pixels)
 {
-    if (font_setup_.joinable()) font_setup_.join();
+    wait_font_setup();
     const auto k = std::make_tuple(wf.face, wf.bold, wf.italic, pixels);
     if (auto it = fonts_.find(k); it != fonts_.end()) {
         font_ = it->second;
@@ -512,6 +579,19 @@ int X11Surface::key()
 }
 
 } // namespace
+
+void start_font_setup()
+{
+    FontSetup& f = font_setup();
+    std::call_once(f.started, [&f] { f.reader = std::thread([] { FcInit(); }); });
+}
+
+void wait_font_setup()
+{
+    start_font_setup();
+    FontSetup& f = font_setup();
+    if (f.reader.joinable()) f.reader.join();
+}
 
 std::unique_ptr<Surface> x11_surface()
 {

@@ -1,7 +1,10 @@
 #include "graphics/screen.hpp"
 
 #include "graphics/gkeux.hpp"
+#include "graphics/gkeux_surface.hpp"
 #include "graphics/gkn.hpp"
+
+#include <cstdlib>
 
 namespace gks {
 
@@ -9,6 +12,12 @@ void install_screen()
 {
     static Gkeux screen;
     install_driver(4010, &screen);
+}
+
+void prepare_screen()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display && !std::getenv("NUMAG_EVENTS")) gkeux::start_font_setup();
 }
 
 void open_screen()

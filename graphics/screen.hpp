@@ -7,6 +7,12 @@ namespace gks {
 
 void install_screen();
 
+// Called when a program starts: begins reading, in the background, what the
+// screen's window needs before its first text (the font configuration), so
+// that it is ready by the time the program's questions lead to a window.
+// Nothing is started without a display, or when the screen is scripted.
+void prepare_screen();
+
 // Opens and activates workstation 1 on the screen (the kernel is open), and
 // deactivates and closes it again as far as it was opened.
 void open_screen();

@@ -7,6 +7,7 @@
 #include "common/textfile.hpp"
 #include "files/matlib.hpp"
 #include "graphics/gkn.hpp"
+#include "graphics/screen.hpp"
 #include "nmgrid.hpp"
 
 #include <fstream>
@@ -62,6 +63,7 @@ bool finish(Run& r)
 int main()
 {
     using namespace meshgen;
+    gks::prepare_screen();
     gks::gopks(0);
     // The library is only read by the listing; a missing one is reported there.
     bpi.pi = 3.1415927f;

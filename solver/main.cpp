@@ -1,12 +1,14 @@
 // nmstat: the static field solver.  Reads a problem file, solves for the
 // scalar or vector potential and stores the potentials in the same file.
 #include "common/console.hpp"
+#include "graphics/screen.hpp"
 #include "nmstat.hpp"
 
 #include <string>
 
 int main()
 {
+    gks::prepare_screen();
     solver::Run r;
     const bool solved = solver::run(r);
     common::blank_lines(2);

@@ -183,6 +183,81 @@ TEST_F(RealWindow, PictureMatchesHeadless)
     EXPECT_LT(differ_outside_text, ink / 100);
 }
 
+// Convex fills (sent with the server's faster rule), a concave one, a star
+// whose edges cross and a sliver: as in the headless raster but for a few
+// edge pixels (a concave shape or the star filled by the convex rule would
+// differ by thousands).
+TEST_F(RealWindow, FillsMatchHeadless)
+{
+    dir.write("gks.ini", "30 DIM=640,480 NCOL=64\n");
+    auto draw = [] {
+        echuni(1, 0.0f, 100.0f, 0.0f, 75.0f);
+        gsfais(1);
+        const std::vector<std::vector<float>> shapes = {
+            {5, 5, 30, 8, 28, 30, 7, 25},                  // convex quadrilateral
+            {40, 5, 60, 5, 60, 12, 48, 12, 48, 30, 40, 30}, // L: concave
+            {80, 5, 88, 30, 67, 14, 93, 14, 72, 30},        // star: edges cross
+            {5, 40, 95, 41, 95, 42},                        // sliver
+            {20, 50, 30, 45, 40, 50, 40, 60, 30, 65, 20, 60} // hexagon
+        };
+        int ci = 2;
+        for (const auto& s : shapes) {
+            std::vector<float> x, y;
+            for (std::size_t i = 0; i < s.size(); i += 2) x.push_back(s[i]), y.push_back(s[i + 1]);
+            gsfaci(ci++);
+            gfa(static_cast<int>(x.size()), x.data(), y.data());
+        }
+        guwk(1, 1);
+    };
+    open_screen(Gkeux::Backend::window);
+    draw();
+    const Window w = find_window();
+    ASSERT_NE(w, 0u);
+    XSync(dpy, False);
+    const std::vector<unsigned char> shot = gks_test::screenshot(dpy, w, 641, 481);
+    close_screen();
+    gkeux::RasterSurface::reset_run();
+    open_screen(Gkeux::Backend::raster);
+    draw();
+    const std::vector<unsigned char> ras = dynamic_cast<gkeux::RasterSurface*>(drv->surface())->rgb();
+    close_screen();
+    ASSERT_EQ(ras.size(), shot.size());
+    long inked = 0, differ = 0;
+    for (std::size_t k = 0; k < ras.size(); ++k) {
+        inked += ras[k] != 0;
+        differ += ras[k] != shot[k];
+    }
+    EXPECT_GT(inked, 20000);
+    EXPECT_LT(differ, inked / 100);
+}
+
+// Clearing a window drawn on leaves it black (a clear of a window that is
+// already black sends nothing), and the window shows the clear.
+TEST_F(RealWindow, ClearAfterDrawing)
+{
+    dir.write("gks.ini", "30 DIM=640,480 NCOL=64\n");
+    open_screen(Gkeux::Backend::window);
+    gclrwk(1, 1);  // just opened: already black
+    gks_test::draw_screen_picture();
+    guwk(1, 1);
+    const Window w = find_window();
+    ASSERT_NE(w, 0u);
+    XSync(dpy, False);
+    auto inked = [&] {
+        const std::vector<unsigned char> shot = gks_test::screenshot(dpy, w, 641, 481);
+        return static_cast<long>(std::count_if(shot.begin(), shot.end(), [](unsigned char v) { return v != 0; }));
+    };
+    EXPECT_GT(inked(), 10000);
+    gclrwk(1, 1);
+    guwk(1, 1);
+    XSync(dpy, False);
+    EXPECT_EQ(inked(), 0);
+    gclrwk(1, 1);
+    guwk(1, 1);
+    XSync(dpy, False);
+    EXPECT_EQ(inked(), 0);
+}
+
 TEST_F(RealWindow, LocatorClickAndKeyFromXdotool)
 {
     open_screen(Gkeux::Backend::window);

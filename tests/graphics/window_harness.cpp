@@ -2,6 +2,7 @@
 
 #include "common/console.hpp"
 #include "graphics/gkeux_png.hpp"
+#include "graphics/gkeux_surface.hpp"
 #include "solver/nmstat.hpp"
 
 #include <X11/Xlib.h>
@@ -198,6 +199,11 @@ PlotRun mesh_plot_window(const files::ProblemData& p, const std::string& display
     // the window's centre.
     XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 0, 0);
     XSync(dpy, False);
+    // nmstat starts reading the window's font configuration when it starts,
+    // and its questions come before the mesh plot: by the plot the fonts are
+    // ready.  The child is a fork of this process, so it is read here (and
+    // finished: a fork must not happen in the middle of it).
+    gks::gkeux::wait_font_setup();
     {
         Child child(p, [&](const std::filesystem::path&) {
             setenv("DISPLAY", display.c_str(), 1);
@@ -218,7 +224,9 @@ PlotRun mesh_plot_window(const files::ProblemData& p, const std::string& display
                 const int width = a.width - 1, height = a.height - 1;
                 waiting = wx == width / 2 && wy == height - height / 2;
             }
-            if (!waiting) usleep(1000);
+            // Once the window is there, the wait for the click is watched
+            // closely: the plot's time ends with the click.
+            if (!waiting) usleep(w ? 200 : 1000);
         }
         if (!waiting) {
             run.error = "the window never waited for input";
