@@ -30,6 +30,7 @@
 #include <bit>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -151,8 +152,12 @@ private:
     std::vector<XPoint> points_;
     std::vector<XPoint> corners_;  // of the polygon being drawn
     bool blank_ = false;  // the image is all background: nothing drawn since the last clear
-    std::map<std::tuple<std::string, bool, bool, int>, XftFont*> fonts_;
+    using FontKey = std::tuple<std::string, bool, bool, int>;  // face, bold, italic, pixels
+    XftFont* font();
+    XftFont* open_font(const FontKey& k);
+    std::map<FontKey, XftFont*> fonts_;
     XftFont* font_ = nullptr;
+    std::optional<FontKey> wanted_;  // set, not yet opened
 };
 
 void X11Surface::size(const Config& cfg, int& width, int& height)
@@ -285,6 +290,7 @@ void X11Surface::close()
     segments_.clear();
     points_.clear();
     font_ = nullptr;
+    wanted_.reset();
     XftDrawDestroy(xft_);
     XFreeGC(dpy_, gc_);
     XFreePixmap(dpy_, pix_);
@@ -455,21 +461,35 @@ void X11Surface::show()
     unshown_ = 0;
 }
 
-// Opens the face at the pixel height of its whole cell (ascent + descent).
+// The font is opened when text is first drawn or measured in it: programs
+// set faces and heights they then change before writing anything.
 void X11Surface::set_font(const WinFont& wf, int pixels)
 {
-    wait_font_setup();
-    const auto k = std::make_tuple(wf.face, wf.bold, wf.italic, pixels);
-    if (auto it = fonts_.find(k); it != fonts_.end()) {
-        font_ = it->second;
-        return;
+    wanted_ = std::make_tuple(wf.face, wf.bold, wf.italic, pixels);
+    font_ = nullptr;
+}
+
+XftFont* X11Surface::font()
+{
+    if (wanted_) {
+        font_ = open_font(*wanted_);
+        wanted_.reset();
     }
-    const char* fam = wf.face == "System" ? "sans-serif" : wf.face.c_str();
+    return font_;
+}
+
+// Opens the face at the pixel height of its whole cell (ascent + descent).
+XftFont* X11Surface::open_font(const FontKey& k)
+{
+    if (auto it = fonts_.find(k); it != fonts_.end()) return it->second;
+    wait_font_setup();
+    const auto& [face, bold, italic, pixels] = k;
+    const char* fam = face == "System" ? "sans-serif" : face.c_str();
     auto make = [&](double px) {
-        return XftFontOpen(dpy_, scr_, XFT_FAMILY, XftTypeString, fam, XFT_FAMILY, XftTypeString, liberation(wf.face),
+        return XftFontOpen(dpy_, scr_, XFT_FAMILY, XftTypeString, fam, XFT_FAMILY, XftTypeString, liberation(face),
                            XFT_PIXEL_SIZE, XftTypeDouble, px, XFT_WEIGHT, XftTypeInteger,
-                           wf.bold ? XFT_WEIGHT_BOLD : XFT_WEIGHT_MEDIUM, XFT_SLANT, XftTypeInteger,
-                           wf.italic ? XFT_SLANT_ITALIC : XFT_SLANT_ROMAN, nullptr);
+                           bold ? XFT_WEIGHT_BOLD : XFT_WEIGHT_MEDIUM, XFT_SLANT, XftTypeInteger,
+                           italic ? XFT_SLANT_ITALIC : XFT_SLANT_ROMAN, nullptr);
     };
     XftFont* f = make(pixels);
     if (f && f->ascent + f->descent > pixels) {
@@ -480,12 +500,12 @@ void X11Surface::set_font(const WinFont& wf, int pixels)
         }
     }
     if (f) fonts_[k] = f;
-    font_ = f;
+    return f;
 }
 
 void X11Surface::text(int x, int y, std::string_view s, int ci)
 {
-    if (!font_) return;
+    if (!font()) return;
     end_run();
     int w, h;
     measure(s, w, h);
@@ -498,7 +518,7 @@ void X11Surface::text(int x, int y, std::string_view s, int ci)
 void X11Surface::measure(std::string_view s, int& w, int& h)
 {
     w = h = 0;
-    if (!font_) return;
+    if (!font()) return;
     XGlyphInfo gi;
     XftTextExtents8(dpy_, font_, reinterpret_cast<const FcChar8*>(s.data()), static_cast<int>(s.size()), &gi);
     w = gi.xOff;
