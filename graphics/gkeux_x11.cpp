@@ -264,7 +264,17 @@ bool X11Surface::open(int width, int height)
     clear();
     // Brought to the front once, and given the focus.
     XMapRaised(dpy_, win_);
-    if (wait_mapped()) XSetInputFocus(dpy_, win_, RevertToParent, CurrentTime);
+    if (wait_mapped()) {
+        XSetInputFocus(dpy_, win_, RevertToParent, CurrentTime);
+        // The server has painted the new window in its black background,
+        // which is what the image holds: no copy of the whole window (and
+        // none for the exposure of the mapping).
+        XEvent ev;
+        while (XCheckWindowEvent(dpy_, win_, ExposureMask, &ev)) {
+        }
+        dc0_ = 1;
+        dc1_ = 0;
+    }
     show();
     return true;
 }
