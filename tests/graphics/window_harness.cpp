@@ -79,10 +79,14 @@ void VirtualServer::start()
         _exit(127);
     }
     close(fd[1]);
+    // The server writes its number and then a newline, in two writes: the
+    // pipe is read up to the newline, for a server whose newline finds the
+    // pipe closed takes that for a fatal error and ends.
+    std::string number;
+    char c = 0;
     pollfd p{fd[0], POLLIN, 0};
-    char buf[16] = {};
-    if (poll(&p, 1, 20000) == 1 && read(fd[0], buf, sizeof buf - 1) > 0)
-        display_ = ":" + std::to_string(std::atoi(buf));
+    while (number.size() < 8 && poll(&p, 1, 20000) == 1 && read(fd[0], &c, 1) == 1 && c != '\n') number += c;
+    if (c == '\n' && !number.empty()) display_ = ":" + std::to_string(std::atoi(number.c_str()));
     close(fd[0]);
 }
 
