@@ -3,6 +3,7 @@
 #include "graphics/gkeux.hpp"
 
 #include "graphics/gkeux_raster.hpp"
+#include "graphics/gkeux_surface.hpp"
 
 #include "common/console.hpp"
 
@@ -51,11 +52,21 @@ void Gkeux::prepare()
         std::cerr << " Terminal type " << cfg_.itype << " is not supported here: the window is used.\n";
         cfg_ = Config{};
     }
-    const bool scripted = std::getenv("NUMAG_EVENTS") != nullptr;
-    if (backend_ == Backend::window || (backend_ == Backend::automatic && !scripted)) surface_ = x11_surface();
+    if (wants_window()) surface_ = x11_surface();
     if (!surface_)
         surface_ = std::make_unique<RasterSurface>(
             [this](float x, float y, int& px, int& py) { to_device(x, y, px, py); });
+}
+
+bool Gkeux::wants_window() const
+{
+    return backend_ == Backend::window || (backend_ == Backend::automatic && std::getenv("NUMAG_EVENTS") == nullptr);
+}
+
+void Gkeux::prepare_fonts() const
+{
+    const char* display = std::getenv("DISPLAY");
+    if (wants_window() && display && *display) gkeux::start_font_setup();
 }
 
 DisplaySize Gkeux::display()

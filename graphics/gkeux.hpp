@@ -66,9 +66,15 @@ public:
 
     const gkeux::Config& config() const { return cfg_; }
     gkeux::Surface* surface() { return surface_.get(); }
+    // Starts reading the window's font configuration in the background
+    // when this screen will draw in a window and a display is named.
+    void prepare_fonts() const;
 
 private:
     void prepare();
+    // Whether this screen draws in an X11 window (when a display opens):
+    // asked for, or not scripted by NUMAG_EVENTS.
+    bool wants_window() const;
     void apply_font();
 
     Backend backend_;

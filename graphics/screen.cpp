@@ -1,24 +1,23 @@
 #include "graphics/screen.hpp"
 
 #include "graphics/gkeux.hpp"
-#include "graphics/gkeux_surface.hpp"
 #include "graphics/gkn.hpp"
-
-#include <cstdlib>
 
 namespace gks {
 
-void install_screen()
+namespace {
+
+Gkeux& screen()
 {
-    static Gkeux screen;
-    install_driver(4010, &screen);
+    static Gkeux s;
+    return s;
 }
 
-void prepare_screen()
-{
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display && !std::getenv("NUMAG_EVENTS")) gkeux::start_font_setup();
-}
+} // namespace
+
+void install_screen() { install_driver(4010, &screen()); }
+
+void prepare_screen() { screen().prepare_fonts(); }
 
 void open_screen()
 {
