@@ -63,10 +63,12 @@ bool Gkeux::wants_window() const
     return backend_ == Backend::window || (backend_ == Backend::automatic && std::getenv("NUMAG_EVENTS") == nullptr);
 }
 
-void Gkeux::prepare_fonts() const
+void Gkeux::prepare_window() const
 {
     const char* display = std::getenv("DISPLAY");
-    if (wants_window() && display && *display) gkeux::start_font_setup();
+    if (!wants_window() || !display || !*display) return;
+    gkeux::start_font_setup();
+    gkeux::start_display_setup();
 }
 
 DisplaySize Gkeux::display()

@@ -66,9 +66,10 @@ public:
 
     const gkeux::Config& config() const { return cfg_; }
     gkeux::Surface* surface() { return surface_.get(); }
-    // Starts reading the window's font configuration in the background
-    // when this screen will draw in a window and a display is named.
-    void prepare_fonts() const;
+    // Starts reading the window's font configuration and connecting to the
+    // display in the background, when this screen will draw in a window and
+    // a display is named.
+    void prepare_window() const;
 
 private:
     void prepare();

@@ -67,6 +67,11 @@ std::unique_ptr<Surface> x11_surface();
 // most once, and waited for before the first text (wait also starts it).
 void start_font_setup();
 void wait_font_setup();
+// The display connection with its cursors, made on a thread of its own that
+// is never waited for at the program's end; the first window takes it.
+// Wait returns at once when it was not started.
+void start_display_setup();
+void wait_display_setup();
 std::unique_ptr<Surface> raster_surface();
 // A Tektronix-family terminal of type itype on the console.
 std::unique_ptr<Surface> tek_surface(int itype);

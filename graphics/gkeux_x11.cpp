@@ -10,6 +10,10 @@
 // long drawing goes on, so that it shows its progress; exposures copy the
 // image back.  Nothing waits for the server while drawing.
 //
+// The exposures are answered on a thread of their own, over a connection of
+// its own: a covered window comes back whatever the program is doing
+// (reading the console, computing), and the server keeps no copy of it.
+//
 // The window keeps one size (its minimum and maximum sizes are equal) and
 // asks the window manager for no close or resize function; a close request
 // from the frame is ignored.
@@ -24,14 +28,17 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -80,16 +87,190 @@ FontSetup& font_setup()
     return f;
 }
 
+// A connection to the display with what every window on it uses: the
+// cursor "curgks" (the up arrow when it cannot be made), the arrow, and the
+// atoms of the window's properties.  Making the first cursor loads the
+// cursor library, which asks the server about its rendering: this is done
+// once a connection, not once a window.
+struct Connection {
+    Display* dpy = nullptr;
+    Display* painter = nullptr;  // the repainting thread's, when it opened
+    Cursor curgks = 0, arrow = 0;
+    Atom workarea = None, delete_window = None, motif_hints = None;
+};
+
+Connection connect_display()
+{
+    Connection c;
+    XInitThreads();
+    c.dpy = XOpenDisplay(nullptr);
+    if (!c.dpy) return c;
+    XSetErrorHandler(ignore_error);
+    c.painter = XOpenDisplay(nullptr);
+    const Window root = DefaultRootWindow(c.dpy);
+    const Pixmap src = XCreateBitmapFromData(c.dpy, root, reinterpret_cast<const char*>(curgks_bits), curgks_width,
+                                             curgks_height);
+    const Pixmap msk = XCreateBitmapFromData(c.dpy, root, reinterpret_cast<const char*>(curgks_mask_bits),
+                                             curgks_mask_width, curgks_mask_height);
+    XColor fg{}, bg{};
+    fg.red = fg.green = fg.blue = 0xffff;
+    c.curgks = src && msk ? XCreatePixmapCursor(c.dpy, src, msk, &fg, &bg, curgks_x_hot, curgks_y_hot) : 0;
+    if (src) XFreePixmap(c.dpy, src);
+    if (msk) XFreePixmap(c.dpy, msk);
+    if (!c.curgks) c.curgks = XCreateFontCursor(c.dpy, XC_sb_up_arrow);
+    c.arrow = XCreateFontCursor(c.dpy, XC_left_ptr);
+    char workarea[] = "_NET_WORKAREA", delete_window[] = "WM_DELETE_WINDOW", motif_hints[] = "_MOTIF_WM_HINTS";
+    char* names[3] = {workarea, delete_window, motif_hints};
+    Atom atoms[3] = {None, None, None};
+    XInternAtoms(c.dpy, names, 3, False, atoms);
+    c.workarea = atoms[0];
+    c.delete_window = atoms[1];
+    c.motif_hints = atoms[2];
+    // The window fonts' knowledge of the server's rendering, asked for now
+    // rather than at the first text, behind the drawing queued by then.
+    XftDefaultHasRender(c.dpy);
+    return c;
+}
+
+// The connection is made on a thread of its own from program start, so that
+// it is ready by the first window.  The thread is left to run out at the
+// program's end (a display that does not answer must not hold the program
+// there), so what it fills is never destroyed.
+struct DisplaySetup {
+    std::mutex m;
+    std::condition_variable done_cv;
+    bool started = false, done = false, taken = false;
+    Connection c;
+};
+
+DisplaySetup& display_setup()
+{
+    static DisplaySetup* s = new DisplaySetup;
+    return *s;
+}
+
+// The prepared connection, the first time; a new one after that (a second
+// screen workstation has its own) or when none was prepared.
+Connection take_connection()
+{
+    DisplaySetup& s = display_setup();
+    std::unique_lock lock(s.m);
+    if (!s.started || s.taken) {
+        lock.unlock();
+        return connect_display();
+    }
+    s.done_cv.wait(lock, [&s] { return s.done; });
+    s.taken = true;
+    return s.c;
+}
+
+// Repaints the exposed parts of a window from its image, on a thread of its
+// own with a connection of its own.  The window and image are named by the
+// drawing side once the window is on the screen, and forgotten before they
+// are freed; a copy the server meets after the image is gone fails
+// harmlessly.  Copies may show a drawing in progress: the drawing side
+// copies what it draws itself.
+class Repainter {
+public:
+    explicit Repainter(Display* d) : dpy_(d)
+    {
+        if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        XGCValues gv;
+        gv.graphics_exposures = False;
+        gc_ = XCreateGC(dpy_, DefaultRootWindow(dpy_), GCGraphicsExposures, &gv);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Repainter()
+    {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(m_);
+                stop_ = true;
+            }
+            wake();
+            thread_.join();
+        }
+        if (gc_) XFreeGC(dpy_, gc_);
+        XCloseDisplay(dpy_);
+        for (int fd : wake_)
+            if (fd >= 0) ::close(fd);
+    }
+    Repainter(const Repainter&) = delete;
+    Repainter& operator=(const Repainter&) = delete;
+    bool running() const { return thread_.joinable(); }
+
+    void watch(Window w, Pixmap p)
+    {
+        std::lock_guard lock(m_);
+        win_ = w;
+        pix_ = p;
+        XSelectInput(dpy_, w, ExposureMask);
+        XFlush(dpy_);
+    }
+    void forget()
+    {
+        std::lock_guard lock(m_);
+        win_ = 0;
+        pix_ = 0;
+    }
+
+private:
+    void wake()
+    {
+        const char c = 0;
+        if (write(wake_[1], &c, 1) < 0) {
+            // the pipe is full: the thread is awake already
+        }
+    }
+    void run()
+    {
+        for (;;) {
+            {
+                std::lock_guard lock(m_);
+                if (stop_) return;
+                while (XPending(dpy_)) {
+                    XEvent ev;
+                    XNextEvent(dpy_, &ev);
+                    if (ev.type == Expose && win_ && ev.xexpose.window == win_)
+                        XCopyArea(dpy_, pix_, win_, gc_, ev.xexpose.x, ev.xexpose.y,
+                                  static_cast<unsigned>(ev.xexpose.width), static_cast<unsigned>(ev.xexpose.height),
+                                  ev.xexpose.x, ev.xexpose.y);
+                }
+                XFlush(dpy_);
+            }
+            pollfd p[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            poll(p, 2, -1);
+            char buf[64];
+            if (p[1].revents & POLLIN)
+                while (read(wake_[0], buf, sizeof buf) > 0) {
+                }
+        }
+    }
+
+    Display* dpy_;
+    GC gc_ = nullptr;
+    int wake_[2] = {-1, -1};
+    std::mutex m_;
+    bool stop_ = false;
+    Window win_ = 0;
+    Pixmap pix_ = 0;
+    std::thread thread_;
+};
+
 class X11Surface : public Surface {
 public:
-    explicit X11Surface(Display* d) : dpy_(d), scr_(DefaultScreen(d))
+    explicit X11Surface(const Connection& c) : dpy_(c.dpy), scr_(DefaultScreen(c.dpy)), conn_(c)
     {
         start_font_setup();
-        XSetErrorHandler(ignore_error);
+        if (c.painter) {
+            painter_ = std::make_unique<Repainter>(c.painter);
+            if (!painter_->running()) painter_.reset();
+        }
     }
     ~X11Surface() override
     {
         close();
+        painter_.reset();
         for (auto& f : fonts_) XftFontClose(dpy_, f.second);
         XCloseDisplay(dpy_);
     }
@@ -104,6 +285,7 @@ public:
     void flush() override;
     void sync() override
     {
+        until_mapped();
         show();
         XSync(dpy_, False);
     }
@@ -127,19 +309,23 @@ private:
     void show();
     void repaint(int c, int r, int w, int h);
     void expose_pending();
+    // Notes the window's mapping, waiting for it or not.
+    void see_mapped(bool wait);
+    void until_mapped() { if (!mapped_) see_mapped(true); }
     bool wait_mapped();
     // The code of a key press: a character, an arrow, or 0 for none.
     static int key_code(XKeyEvent& ev);
 
     Display* dpy_;
     int scr_;
+    Connection conn_;
+    std::unique_ptr<Repainter> painter_;  // none: exposures are answered in the waits
     Window win_ = 0;
     Pixmap pix_ = 0;
     GC gc_ = nullptr;
     XftDraw* xft_ = nullptr;
     unsigned long pixel_[table_colours] = {};
     XftColor xcol_[table_colours] = {};
-    Cursor curgks_ = 0, arrow_ = 0;
     int w_ = 0, h_ = 0;
     // Changed part of the image not yet copied to the window, and when the
     // window was last brought up to date.
@@ -152,6 +338,7 @@ private:
     std::vector<XPoint> points_;
     std::vector<XPoint> corners_;  // of the polygon being drawn
     bool blank_ = false;  // the image is all background: nothing drawn since the last clear
+    bool mapped_ = false;  // the window is on the screen (nothing is copied to it before)
     using FontKey = std::tuple<std::string, bool, bool, int>;  // face, bold, italic, pixels
     XftFont* font();
     XftFont* open_font(const FontKey& k);
@@ -173,9 +360,7 @@ void X11Surface::size(const Config& cfg, int& width, int& height)
     int format;
     unsigned long n, after;
     unsigned char* data = nullptr;
-    const Atom wa = XInternAtom(dpy_, "_NET_WORKAREA", True);
-    if (wa != None &&
-        XGetWindowProperty(dpy_, RootWindow(dpy_, scr_), wa, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after,
+    if (XGetWindowProperty(dpy_, RootWindow(dpy_, scr_), conn_.workarea, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after,
                            &data) == Success &&
         data && n >= 4 && format == 32) {
         const long* v = reinterpret_cast<const long*>(data);
@@ -213,10 +398,9 @@ bool X11Surface::open(int width, int height)
     }
     XSetWindowAttributes a;
     a.background_pixel = pixel_[0];
-    a.backing_store = Always;
-    a.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | StructureNotifyMask;
+    a.event_mask = (painter_ ? 0 : ExposureMask) | KeyPressMask | ButtonPressMask | StructureNotifyMask;
     win_ = XCreateWindow(dpy_, root, 1, 1, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1), 0,
-                         CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWBackingStore | CWEventMask, &a);
+                         CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
     if (!win_) return false;
     XStoreName(dpy_, win_, "GKSWindow");
     XClassHint ch;
@@ -230,12 +414,10 @@ bool X11Surface::open(int width, int height)
     sh.min_width = sh.max_width = w_ + 1;
     sh.min_height = sh.max_height = h_ + 1;
     XSetWMNormalHints(dpy_, win_, &sh);
-    Atom del = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(dpy_, win_, &del, 1);
+    XSetWMProtocols(dpy_, win_, &conn_.delete_window, 1);
     // Motif hints: the frame offers moving and iconifying only.
     const long mwm[5] = {1, 4 | 8, 0, 0, 0};
-    const Atom mh = XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(dpy_, win_, mh, mh, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(mwm), 5);
+    XChangeProperty(dpy_, win_, conn_.motif_hints, conn_.motif_hints, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(mwm), 5);
 
     pix_ = XCreatePixmap(dpy_, win_, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1),
                          static_cast<unsigned>(DefaultDepth(dpy_, scr_)));
@@ -245,38 +427,45 @@ bool X11Surface::open(int width, int height)
     gv.graphics_exposures = False;
     gc_ = XCreateGC(dpy_, pix_, GCGraphicsExposures, &gv);
     xft_ = XftDrawCreate(dpy_, pix_, vis, cmap);
-
-    // The cursor "curgks", or the up arrow when it cannot be made.
-    const Pixmap src = XCreateBitmapFromData(dpy_, root, reinterpret_cast<const char*>(curgks_bits), curgks_width,
-                                             curgks_height);
-    const Pixmap msk = XCreateBitmapFromData(dpy_, root, reinterpret_cast<const char*>(curgks_mask_bits),
-                                             curgks_mask_width, curgks_mask_height);
-    XColor fg{}, bg{};
-    fg.red = fg.green = fg.blue = 0xffff;
-    curgks_ = src && msk ? XCreatePixmapCursor(dpy_, src, msk, &fg, &bg, curgks_x_hot, curgks_y_hot) : 0;
-    if (src) XFreePixmap(dpy_, src);
-    if (msk) XFreePixmap(dpy_, msk);
-    if (!curgks_) curgks_ = XCreateFontCursor(dpy_, XC_sb_up_arrow);
-    arrow_ = XCreateFontCursor(dpy_, XC_left_ptr);
-    XDefineCursor(dpy_, win_, arrow_);
+    XDefineCursor(dpy_, win_, conn_.arrow);
 
     blank_ = false;  // a new pixmap holds whatever the server left in it
     clear();
-    // Brought to the front once, and given the focus.
+    // Brought to the front once; the drawing goes on while the server and
+    // the window manager map it.
+    mapped_ = false;
+    dc0_ = 1;
+    dc1_ = 0;
     XMapRaised(dpy_, win_);
-    if (wait_mapped()) {
-        XSetInputFocus(dpy_, win_, RevertToParent, CurrentTime);
-        // The server has painted the new window in its black background,
-        // which is what the image holds: no copy of the whole window (and
-        // none for the exposure of the mapping).
-        XEvent ev;
-        while (XCheckWindowEvent(dpy_, win_, ExposureMask, &ev)) {
-        }
-        dc0_ = 1;
-        dc1_ = 0;
-    }
     show();
     return true;
+}
+
+// Once mapped, the window is given the focus.  The server has painted it in
+// its black background, which is what the image holds outside the part
+// drawn since it opened: the exposures of the mapping are not answered, and
+// that part is copied at the next showing.  The repainting thread watches
+// the window from then on: its selection reaches the server after the
+// mapping.
+void X11Surface::see_mapped(bool wait)
+{
+    XEvent ev;
+    if (wait) {
+        if (!wait_mapped()) {
+            // Not mapped in time: the exposures of a later mapping copy
+            // what is needed.
+            mapped_ = true;
+            if (painter_) painter_->watch(win_, pix_);
+            return;
+        }
+    } else if (!XCheckTypedWindowEvent(dpy_, win_, MapNotify, &ev)) {
+        return;
+    }
+    mapped_ = true;
+    XSetInputFocus(dpy_, win_, RevertToParent, CurrentTime);
+    while (XCheckWindowEvent(dpy_, win_, ExposureMask, &ev)) {
+    }
+    if (painter_) painter_->watch(win_, pix_);
 }
 
 // Waits, at most a few seconds, for the window to be mapped.
@@ -301,15 +490,16 @@ void X11Surface::close()
     points_.clear();
     font_ = nullptr;
     wanted_.reset();
+    if (painter_) painter_->forget();
     XftDrawDestroy(xft_);
     XFreeGC(dpy_, gc_);
     XFreePixmap(dpy_, pix_);
-    XFreeCursor(dpy_, curgks_);
-    XFreeCursor(dpy_, arrow_);
     XDestroyWindow(dpy_, win_);
     const Colormap cmap = DefaultColormap(dpy_, scr_);
     for (int i = 0; i < table_colours; ++i) XftColorFree(dpy_, DefaultVisual(dpy_, scr_), cmap, &xcol_[i]);
-    XSync(dpy_, True);
+    // Nothing waits for the server to take the window down; events of the
+    // window still queued are passed over by the waits of later windows.
+    XFlush(dpy_);
     win_ = 0;
 }
 
@@ -457,9 +647,10 @@ void X11Surface::show()
 {
     if (!win_) return;
     end_run();
+    if (!mapped_) see_mapped(false);
     // Exposed parts join the drawn ones: one copy for both.
-    expose_pending();
-    if (dc0_ <= dc1_) {
+    if (mapped_) expose_pending();
+    if (mapped_ && dc0_ <= dc1_) {
         const int c0 = std::max(dc0_, 0), r0 = std::max(dr0_, 0);
         const int c1 = std::min(dc1_, w_), r1 = std::min(dr1_, h_);
         if (c0 <= c1 && r0 <= r1) repaint(c0, r0, c1 - c0 + 1, r1 - r0 + 1);
@@ -554,17 +745,19 @@ int X11Surface::key_code(XKeyEvent& ev)
 int X11Surface::locator(int& x, int& y)
 {
     XEvent ev;
+    until_mapped();
     show();
     XSync(dpy_, False);
     while (XCheckWindowEvent(dpy_, win_, ButtonPressMask, &ev)) {
     }
-    XDefineCursor(dpy_, win_, curgks_);
+    XDefineCursor(dpy_, win_, conn_.curgks);
     XWarpPointer(dpy_, None, win_, 0, 0, 0, 0, x, row(y));
     XFlush(dpy_);
     int code = 0;
     while (code == 0) {
         XNextEvent(dpy_, &ev);
-        if (ev.type == Expose && ev.xexpose.window == win_) {
+        if (ev.xany.window != win_) continue;
+        if (ev.type == Expose) {
             repaint(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
         } else if (ev.type == KeyPress) {
             const int k = key_code(ev.xkey);
@@ -587,7 +780,7 @@ int X11Surface::locator(int& x, int& y)
             }
         }
     }
-    XDefineCursor(dpy_, win_, arrow_);
+    XDefineCursor(dpy_, win_, conn_.arrow);
     XFlush(dpy_);
     return code;
 }
@@ -596,11 +789,12 @@ int X11Surface::locator(int& x, int& y)
 int X11Surface::key()
 {
     XEvent ev;
+    until_mapped();
     show();
     for (;;) {
         XNextEvent(dpy_, &ev);
-        if (ev.type == Expose && ev.xexpose.window == win_)
-            repaint(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
+        if (ev.xany.window != win_) continue;
+        if (ev.type == Expose) repaint(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
         if (ev.type == KeyPress) {
             const int k = key_code(ev.xkey);
             if (k > 0) return k;
@@ -623,11 +817,34 @@ void wait_font_setup()
     if (f.reader.joinable()) f.reader.join();
 }
 
+void start_display_setup()
+{
+    DisplaySetup& s = display_setup();
+    std::lock_guard lock(s.m);
+    if (s.started) return;
+    s.started = true;
+    std::thread([&s] {
+        const Connection c = connect_display();
+        if (c.dpy) XSync(c.dpy, False);
+        std::lock_guard done(s.m);
+        s.c = c;
+        s.done = true;
+        s.done_cv.notify_all();
+    }).detach();
+}
+
+void wait_display_setup()
+{
+    DisplaySetup& s = display_setup();
+    std::unique_lock lock(s.m);
+    if (s.started) s.done_cv.wait(lock, [&s] { return s.done; });
+}
+
 std::unique_ptr<Surface> x11_surface()
 {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return nullptr;
-    return std::make_unique<X11Surface>(d);
+    const Connection c = take_connection();
+    if (!c.dpy) return nullptr;
+    return std::make_unique<X11Surface>(c);
 }
 
 } // namespace gks::gkeux

@@ -17,7 +17,7 @@ Gkeux& screen()
 
 void install_screen() { install_driver(4010, &screen()); }
 
-void prepare_screen() { screen().prepare_fonts(); }
+void prepare_screen() { screen().prepare_window(); }
 
 void open_screen()
 {

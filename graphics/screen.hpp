@@ -7,9 +7,10 @@ namespace gks {
 
 void install_screen();
 
-// Called when a program starts: begins reading, in the background, what the
-// screen's window needs before its first text (the font configuration), so
-// that it is ready by the time the program's questions lead to a window.
+// Called when a program starts: begins making, in the background, what the
+// screen's window needs (the font configuration, the display connection and
+// its cursors), so that it is ready by the time the program's questions lead
+// to a window.
 // Nothing is started without a display, or when the screen is scripted.
 void prepare_screen();
 

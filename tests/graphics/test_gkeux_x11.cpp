@@ -137,7 +137,14 @@ TEST_F(RealWindow, DesktopSizeAndFixedFrame)
     EXPECT_EQ(sh.min_width, sh.max_width);
     EXPECT_EQ(sh.min_height, sh.max_height);
     close_screen();
-    EXPECT_EQ(find_window(), 0u);
+    // The window is taken down without waiting for the server: it goes
+    // within moments.
+    Window left = find_window();
+    for (int k = 0; k < 200 && left != 0; ++k) {
+        usleep(10000);
+        left = find_window();
+    }
+    EXPECT_EQ(left, 0u);
 }
 
 // The same kernel picture in the window and in the headless raster: the
@@ -256,6 +263,36 @@ TEST_F(RealWindow, ClearAfterDrawing)
     guwk(1, 1);
     XSync(dpy, False);
     EXPECT_EQ(inked(), 0);
+}
+
+// A window covered and uncovered while the program makes no call (it reads
+// the console, or computes) comes back by itself.
+TEST_F(RealWindow, UncoveredWhileBusyComesBack)
+{
+    dir.write("gks.ini", "30 DIM=640,480 NCOL=64\n");
+    open_screen(Gkeux::Backend::window);
+    gks_test::draw_screen_picture();
+    guwk(1, 1);
+    const Window w = find_window();
+    ASSERT_NE(w, 0u);
+    XSync(dpy, False);
+    const std::vector<unsigned char> before = gks_test::screenshot(dpy, w, 641, 481);
+    ASSERT_GT(std::count_if(before.begin(), before.end(), [](unsigned char v) { return v != 0; }), 10000);
+    XSetWindowAttributes a;
+    a.override_redirect = True;
+    a.background_pixel = WhitePixel(dpy, DefaultScreen(dpy));
+    const Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 700, 520, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(dpy, cover);
+    XSync(dpy, False);
+    XDestroyWindow(dpy, cover);
+    XSync(dpy, False);
+    std::vector<unsigned char> after = gks_test::screenshot(dpy, w, 641, 481);
+    for (int k = 0; k < 200 && after != before; ++k) {
+        usleep(10000);
+        after = gks_test::screenshot(dpy, w, 641, 481);
+    }
+    EXPECT_TRUE(after == before);
 }
 
 TEST_F(RealWindow, LocatorClickAndKeyFromXdotool)

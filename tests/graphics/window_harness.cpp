@@ -3,6 +3,7 @@
 #include "common/console.hpp"
 #include "graphics/gkeux_png.hpp"
 #include "graphics/gkeux_surface.hpp"
+#include "graphics/screen.hpp"
 #include "solver/nmstat.hpp"
 
 #include <X11/Xlib.h>
@@ -124,6 +125,10 @@ struct Child {
             setup(dir);
             std::ostringstream out;
             common::console() = common::Console{&std::cin, &out};
+            // As in the programs, the screen is prepared when they start:
+            // by the plot, after their questions, it is ready.
+            gks::prepare_screen();
+            gks::gkeux::wait_display_setup();
             solver::Run r;
             solver::load_tables(p, r);
             solver::bband.ior = 1;
@@ -200,8 +205,12 @@ PlotRun mesh_plot_window(const files::ProblemData& p, const std::string& display
         return run;
     }
     // The pointer starts away from the window; the locator wait puts it at
-    // the window's centre.
+    // the window's centre.  The new window and the pointer's arrival in it
+    // are watched through the server's events, not by asking the server
+    // again and again: that would load the server and the cores the plot is
+    // timed on.
     XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 0, 0);
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     XSync(dpy, False);
     // nmstat starts reading the window's font configuration when it starts,
     // and its questions come before the mesh plot: by the plot the fonts are
@@ -218,19 +227,46 @@ PlotRun mesh_plot_window(const files::ProblemData& p, const std::string& display
         int wx = -1, wy = -1;
         XWindowAttributes a{};
         bool waiting = false;
-        for (int k = 0; k < 60000 && child.running() && !waiting; ++k) {
-            if (!w && (w = find_gks_window(dpy)) != 0 && !XGetWindowAttributes(dpy, w, &a)) w = 0;
-            if (w) {
-                Window root, inner;
-                int rx, ry;
-                unsigned mask;
-                XQueryPointer(dpy, w, &root, &inner, &rx, &ry, &wx, &wy, &mask);
-                const int width = a.width - 1, height = a.height - 1;
-                waiting = wx == width / 2 && wy == height - height / 2;
+        // Whether the pointer stands at the window's centre.
+        auto at_centre = [&](int x, int y) {
+            wx = x;
+            wy = y;
+            const int width = a.width - 1, height = a.height - 1;
+            return x == width / 2 && y == height - height / 2;
+        };
+        auto pointer_at_centre = [&] {
+            Window root, inner;
+            int rx, ry, x, y;
+            unsigned mask;
+            return XQueryPointer(dpy, w, &root, &inner, &rx, &ry, &x, &y, &mask) && at_centre(x, y);
+        };
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!waiting && child.running() && std::chrono::steady_clock::now() < limit) {
+            if (XPending(dpy) == 0) {
+                pollfd q{ConnectionNumber(dpy), POLLIN, 0};
+                // Events are waited for; now and then the pointer is asked
+                // after all, should an event have been missed.
+                if (poll(&q, 1, 50) == 0 && w) waiting = pointer_at_centre();
+                continue;
             }
-            // Once the window is there, the wait for the click is watched
-            // closely: the plot's time ends with the click.
-            if (!waiting) usleep(w ? 200 : 1000);
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (!w && ev.type == MapNotify) {
+                char* name = nullptr;
+                if (XFetchName(dpy, ev.xmap.window, &name) && name && std::string(name) == "GKSWindow" &&
+                    XGetWindowAttributes(dpy, ev.xmap.window, &a)) {
+                    w = ev.xmap.window;
+                    XSelectInput(dpy, w, EnterWindowMask | PointerMotionMask);
+                    // A pointer placed before the selection took effect is
+                    // seen here, one placed after it by its event.
+                    waiting = pointer_at_centre();
+                }
+                if (name) XFree(name);
+            } else if (w && ev.type == EnterNotify && ev.xcrossing.window == w) {
+                waiting = at_centre(ev.xcrossing.x, ev.xcrossing.y);
+            } else if (w && ev.type == MotionNotify && ev.xmotion.window == w) {
+                waiting = at_centre(ev.xmotion.x, ev.xmotion.y);
+            }
         }
         if (!waiting) {
             run.error = "the window never waited for input";
