@@ -3,9 +3,11 @@
 // colours), on a virtual X server started for the run.  Each iteration times
 // both, from the opening of the workstation to the end of the wait for the
 // click; the counter `ratio` is the window's time over the raster's.  The
-// smallest mesh shows what opening a window costs by itself (the display
-// connection, the window, its fonts); five repetitions give the median.  As
-// in the programs, the font configuration has been read before the plot.
+// smallest mesh shows what opening a window costs by itself (the window, its
+// image, its fonts); five repetitions give the median.  As
+// in the programs, the screen has been prepared when the plot starts: the
+// font configuration read, the display connection and its cursors made
+// (the programs start both when they start, before their questions).
 //   build/bench/bench_window
 #include "examples/samples/gridproblem.hpp"
 #include "tests/graphics/window_harness.hpp"

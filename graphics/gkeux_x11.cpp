@@ -188,7 +188,12 @@ public:
                 stop_ = true;
             }
             wake();
-            thread_.join();
+            // The thread itself may be ending the program (Xlib exits on a
+            // lost connection): it cannot wait for itself.
+            if (thread_.get_id() == std::this_thread::get_id())
+                thread_.detach();
+            else
+                thread_.join();
         }
         if (gc_) XFreeGC(dpy_, gc_);
         XCloseDisplay(dpy_);
