@@ -316,7 +316,10 @@ private:
     void expose_pending();
     // Notes the window's mapping, waiting for it or not.
     void see_mapped(bool wait);
-    void until_mapped() { if (!mapped_) see_mapped(true); }
+    void until_mapped()
+    {
+        if (!mapped_) see_mapped(true);
+    }
     bool wait_mapped();
     // The code of a key press: a character, an arrow, or 0 for none.
     static int key_code(XKeyEvent& ev);
@@ -365,8 +368,8 @@ void X11Surface::size(const Config& cfg, int& width, int& height)
     int format;
     unsigned long n, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, RootWindow(dpy_, scr_), conn_.workarea, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(dpy_, RootWindow(dpy_, scr_), conn_.workarea, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &n, &after, &data) == Success &&
         data && n >= 4 && format == 32) {
         const long* v = reinterpret_cast<const long*>(data);
         dw = static_cast<int>(v[2]);
@@ -422,7 +425,8 @@ bool X11Surface::open(int width, int height)
     XSetWMProtocols(dpy_, win_, &conn_.delete_window, 1);
     // Motif hints: the frame offers moving and iconifying only.
     const long mwm[5] = {1, 4 | 8, 0, 0, 0};
-    XChangeProperty(dpy_, win_, conn_.motif_hints, conn_.motif_hints, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(mwm), 5);
+    XChangeProperty(dpy_, win_, conn_.motif_hints, conn_.motif_hints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(mwm), 5);
 
     pix_ = XCreatePixmap(dpy_, win_, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1),
                          static_cast<unsigned>(DefaultDepth(dpy_, scr_)));
