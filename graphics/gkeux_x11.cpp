@@ -36,6 +36,7 @@
 #include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -826,12 +827,28 @@ void wait_font_setup()
     if (f.reader.joinable()) f.reader.join();
 }
 
+namespace {
+
+// At the program's end the display library takes its locks down: a setup
+// still running then would fail inside it.  So the end waits for the setup,
+// two seconds at most: a display that has not answered by then does not
+// hold the program (its setup stays blocked, waiting for the answer).
+void end_display_setup(int, void*)
+{
+    DisplaySetup& s = display_setup();
+    std::unique_lock lock(s.m);
+    s.done_cv.wait_for(lock, std::chrono::seconds(2), [&s] { return s.done; });
+}
+
+} // namespace
+
 void start_display_setup()
 {
     DisplaySetup& s = display_setup();
     std::lock_guard lock(s.m);
     if (s.started) return;
     s.started = true;
+    on_exit(end_display_setup, nullptr);
     std::thread([&s] {
         const Connection c = connect_display();
         if (c.dpy) XSync(c.dpy, False);

@@ -11,6 +11,7 @@
 #include "graphics/gkeux_raster.hpp"
 #include "examples/samples/gridproblem.hpp"
 #include "graphics/gkn.hpp"
+#include "graphics/screen.hpp"
 #include "menu/menu.hpp"
 #include "common/console.hpp"
 
@@ -293,6 +294,24 @@ TEST_F(RealWindow, UncoveredWhileBusyComesBack)
         after = gks_test::screenshot(dpy, w, 641, 481);
     }
     EXPECT_TRUE(after == before);
+}
+
+// A program prepares its screen when it starts and may end at once, having
+// needed no window: it ends normally (the display library's end must not
+// meet a connection still being made).
+TEST_F(RealWindow, EndRightAfterPreparingTheScreen)
+{
+    for (int k = 0; k < 100; ++k) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            (void)server_.release();  // the suite's server is not the child's to stop
+            gks::prepare_screen();
+            std::exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << k << ", status " << status;
+    }
 }
 
 TEST_F(RealWindow, LocatorClickAndKeyFromXdotool)
