@@ -8,6 +8,7 @@ SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Debian packages the build, the tests and the demo need.
 PACKAGES = cmake make g++ gfortran libgtest-dev libgmock-dev googletest libbenchmark-dev \
            libx11-dev libxft-dev fonts-liberation pkg-config libpng-dev xvfb xdotool \
+           libxtst-dev libxfixes-dev \
            ghostscript hp2xx
 
 .PHONY: all deps build test demo clean
