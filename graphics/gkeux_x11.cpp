@@ -40,6 +40,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -847,16 +848,20 @@ void start_display_setup()
     DisplaySetup& s = display_setup();
     std::lock_guard lock(s.m);
     if (s.started) return;
+    try {
+        std::thread([&s] {
+            const Connection c = connect_display();
+            if (c.dpy) XSync(c.dpy, False);
+            std::lock_guard done(s.m);
+            s.c = c;
+            s.done = true;
+            s.done_cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return;  // no thread: the first window connects by itself
+    }
     s.started = true;
     on_exit(end_display_setup, nullptr);
-    std::thread([&s] {
-        const Connection c = connect_display();
-        if (c.dpy) XSync(c.dpy, False);
-        std::lock_guard done(s.m);
-        s.c = c;
-        s.done = true;
-        s.done_cv.notify_all();
-    }).detach();
 }
 
 void wait_display_setup()
