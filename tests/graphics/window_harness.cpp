@@ -164,16 +164,25 @@ struct Child {
 
 } // namespace
 
+namespace {
+
+bool titled_gks(Display* dpy, Window w)
+{
+    char* name = nullptr;
+    const bool yes = XFetchName(dpy, w, &name) && name && std::string(name) == "GKSWindow";
+    if (name) XFree(name);
+    return yes;
+}
+
+} // namespace
+
 Window find_gks_window(Display* dpy)
 {
     Window root, parent, *kids = nullptr, found = 0;
     unsigned n = 0;
     XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(dpy, kids[i], &name) && name && std::string(name) == "GKSWindow") found = kids[i];
-        if (name) XFree(name);
-    }
+    for (unsigned i = 0; i < n && !found; ++i)
+        if (titled_gks(dpy, kids[i])) found = kids[i];
     if (kids) XFree(kids);
     return found;
 }
@@ -252,16 +261,13 @@ PlotRun mesh_plot_window(const files::ProblemData& p, const std::string& display
             XEvent ev;
             XNextEvent(dpy, &ev);
             if (!w && ev.type == MapNotify) {
-                char* name = nullptr;
-                if (XFetchName(dpy, ev.xmap.window, &name) && name && std::string(name) == "GKSWindow" &&
-                    XGetWindowAttributes(dpy, ev.xmap.window, &a)) {
+                if (titled_gks(dpy, ev.xmap.window) && XGetWindowAttributes(dpy, ev.xmap.window, &a)) {
                     w = ev.xmap.window;
                     XSelectInput(dpy, w, EnterWindowMask | PointerMotionMask);
                     // A pointer placed before the selection took effect is
                     // seen here, one placed after it by its event.
                     waiting = pointer_at_centre();
                 }
-                if (name) XFree(name);
             } else if (w && ev.type == EnterNotify && ev.xcrossing.window == w) {
                 waiting = at_centre(ev.xcrossing.x, ev.xcrossing.y);
             } else if (w && ev.type == MotionNotify && ev.xmotion.window == w) {

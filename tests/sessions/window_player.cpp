@@ -113,13 +113,14 @@ bool is_curgks(const XFixesCursorImage& c)
     return true;
 }
 
-// Whether the wait cursor is shown in the program's window.
-bool wait_cursor_shown(Display* d)
+// The program's window under the pointer when it shows the wait cursor,
+// else None.
+Window waiting_window(Display* d)
 {
     XFixesCursorImage* c = XFixesGetCursorImage(d);
-    const bool yes = c && is_curgks(*c);
+    const bool shown = c && is_curgks(*c);
     if (c) XFree(c);
-    return yes && gks_under_pointer(d) != None;
+    return shown ? gks_under_pointer(d) : None;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -135,12 +136,19 @@ public:
 
     // Waits for a pointer wait not yet answered: the wait cursor shown
     // after a change of cursor since the last answer, in a window other than
-    // the last one when that one closed.
+    // the last one when that one closed.  The waiting window becomes the
+    // window of the answer.
     bool wait_for_wait(bool new_window)
     {
         const auto limit = Clock::now() + std::chrono::seconds(60);
         for (;;) {
-            if (changed_ && wait_cursor_shown(d_) && (!new_window || gks_under_pointer(d_) != window_)) return true;
+            if (changed_) {
+                const Window w = waiting_window(d_);
+                if (w != None && (!new_window || w != window_)) {
+                    window_ = w;
+                    return true;
+                }
+            }
             if (!next_change(limit)) return false;
             changed_ = true;
         }
@@ -154,8 +162,7 @@ public:
         while (XCheckTypedEvent(d_, fixes_event_ + XFixesCursorNotify, &ev)) {
         }
         changed_ = false;
-        const Window w = gks_under_pointer(d_);
-        window_ = w;
+        const Window w = window_;
         XWindowAttributes wa{};
         XGetWindowAttributes(d_, w, &wa);
         int rx = 0, ry = 0;
