@@ -9,7 +9,8 @@ SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES = cmake make g++ gfortran libgtest-dev libgmock-dev googletest libbenchmark-dev \
            libx11-dev libxft-dev fonts-liberation pkg-config libpng-dev xvfb xdotool \
            libxtst-dev libxfixes-dev \
-           ghostscript hp2xx
+           ghostscript hp2xx \
+           libgmsh-dev gmsh python3-gmsh python3-vtk9 python3-numpy
 
 .PHONY: all deps build test demo clean
 

@@ -29,6 +29,37 @@ float curve_energy(int imat, float h, float b)
     return e + (hk(k - 1) + h) * (b - bk(k - 1)) / 2.0f;
 }
 
+ElementBH element_bh(const Run& r, int m, float xc, float yc, float gx, float gy, float gxi, float gyi)
+{
+    ElementBH f;
+    float cx, cy, cr, ct, sigma, vx, vy;
+    if (r.ikind == 1) {
+        f.bx = -gy, f.by = gx;
+        perm(m, f.bx, f.by, f.mu, cx, cy, cr, ct, sigma, vx, vy, r.ikind, r.nrtip);
+        // The remanence of a magnet, Cartesian or radial and tangential
+        // (turned at the centroid's angle).
+        float brx = 0.0f, bry = 0.0f;
+        if (std::fabs(cx) > 1.0e-6f || std::fabs(cy) > 1.0e-6f) {
+            brx = cx, bry = cy;
+        } else if (std::fabs(cr) > 1.0e-6f || std::fabs(ct) > 1.0e-6f) {
+            const float phi = std::atan2(yc, xc);
+            brx = cr * std::cos(phi) - ct * std::sin(phi);
+            bry = cr * std::sin(phi) + ct * std::cos(phi);
+        }
+        f.hx = (f.bx - brx) / f.mu, f.hy = (f.by - bry) / f.mu;
+        if (r.ncle == 20) {
+            f.bxi = -gyi, f.byi = gxi;
+            perm(m, 0.0f, 0.0f, f.mu, cx, cy, cr, ct, sigma, vx, vy, 1, 0);
+            f.hx = f.bx / f.mu, f.hy = f.by / f.mu, f.hxi = f.bxi / f.mu, f.hyi = f.byi / f.mu;
+        }
+    } else {
+        f.hx = gx, f.hy = gy;
+        perm(m, f.hx, f.hy, f.mu, cx, cy, cr, ct, sigma, vx, vy, 0, r.nrtip);
+        f.bx = f.mu * f.hx, f.by = f.mu * f.hy;
+    }
+    return f;
+}
+
 bool energy_sums(const Run& r, float& w, float& wc)
 {
     w = wc = 0.0f;
@@ -41,34 +72,9 @@ bool energy_sums(const Run& r, float& w, float& wc)
         const float d = area(x(n1), y(n1), x(n2), y(n2), x(n3), y(n3)) / 2.0f;
         const float xc = (x(n1) + x(n2) + x(n3)) / 3.0f, yc = (y(n1) + y(n2) + y(n3)) / 3.0f;
         const float vol = d * (r.iaxe == 1 ? (parm1.pi + parm1.pi) * yc : 1.0f);
-        float bx = 0.0f, by = 0.0f, bxi = 0.0f, byi = 0.0f, hx = 0.0f, hy = 0.0f, hxi = 0.0f, hyi = 0.0f;
-        float mu, cx, cy, cr, ct, sigma, vx, vy;
-        if (r.ikind == 1) {
-            bx = -cmn5.hy(e), by = cmn5.hx(e);
-            perm(m, bx, by, mu, cx, cy, cr, ct, sigma, vx, vy, r.ikind, r.nrtip);
-            // The remanence of a magnet, Cartesian or radial and tangential
-            // (turned at the centroid's angle).
-            float brx = 0.0f, bry = 0.0f;
-            if (std::fabs(cx) > 1.0e-6f || std::fabs(cy) > 1.0e-6f) {
-                brx = cx, bry = cy;
-            } else if (std::fabs(cr) > 1.0e-6f || std::fabs(ct) > 1.0e-6f) {
-                const float phi = std::atan2(yc, xc);
-                brx = cr * std::cos(phi) - ct * std::sin(phi);
-                bry = cr * std::sin(phi) + ct * std::cos(phi);
-            }
-            hx = (bx - brx) / mu, hy = (by - bry) / mu;
-            if (r.ncle == 20) {
-                bxi = -cmn5.hyi(e), byi = cmn5.hxi(e);
-                perm(m, 0.0f, 0.0f, mu, cx, cy, cr, ct, sigma, vx, vy, 1, 0);
-                hx = bx / mu, hy = by / mu, hxi = bxi / mu, hyi = byi / mu;
-            }
-        } else {
-            hx = cmn5.hx(e), hy = cmn5.hy(e);
-            perm(m, hx, hy, mu, cx, cy, cr, ct, sigma, vx, vy, 0, r.nrtip);
-            bx = mu * hx, by = mu * hy;
-        }
-        bx = std::sqrt(bx * bx + bxi * bxi), by = std::sqrt(by * by + byi * byi);
-        hx = std::sqrt(hx * hx + hxi * hxi), hy = std::sqrt(hy * hy + hyi * hyi);
+        const ElementBH f = element_bh(r, m, xc, yc, cmn5.hx(e), cmn5.hy(e), cmn5.hxi(e), cmn5.hyi(e));
+        const float bx = std::sqrt(f.bx * f.bx + f.bxi * f.bxi), by = std::sqrt(f.by * f.by + f.byi * f.byi);
+        const float hx = std::sqrt(f.hx * f.hx + f.hxi * f.hxi), hy = std::sqrt(f.hy * f.hy + f.hyi * f.hyi);
         const float b = std::sqrt(bx * bx + by * by), h = std::sqrt(hx * hx + hy * hy);
         const std::string& type = tipoc1.tipo(m);
         if (r.nrtip == 0 || type != "SAT") {

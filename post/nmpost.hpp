@@ -336,6 +336,14 @@ void bileddy(const Run& r, float freq, float xmin, float xmax, float ymin, float
 // The energy density of saturable material imat at field h and flux
 // density b: the area left of its B-H curve, by trapezoids.
 float curve_energy(int imat, float h, float b);
+// The flux density and field strength of an element of material m (a
+// magnetic problem) from its negative potential gradient (gx, gy), and
+// (gxi, gyi) for the imaginary part of a complex case; (xc, yc) is where a
+// radial remanence is turned to.  mu: the permeability at that field.
+struct ElementBH {
+    float bx = 0, by = 0, bxi = 0, byi = 0, hx = 0, hy = 0, hxi = 0, hyi = 0, mu = 0;
+};
+ElementBH element_bh(const Run& r, int m, float xc, float yc, float gx, float gy, float gxi, float gyi);
 // Energy and coenergy of the whole mesh; false for an electric problem.
 bool energy_sums(const Run& r, float& w, float& wc);
 void energ(const Run& r);
