@@ -59,6 +59,29 @@ numbers ccore 'ccore\n\nforce density\n\n' \
   "pick X\npick M\n$(flux 40,0 60,0)pick S\n$(line -70,0 -70,-70)$(line 70,-70 70,0)pick K\ntext -70,0\npick L\npick E\npick E\n"
 numbers magnet 'magnet\n\n' "pick X\npick M\n$(flux 0,0 20,0)pick E\n"
 numbers small 'small\n\n' "pick X\npick M\npick E\n"
+echo "=================== nmmesh: Gmsh models become problem files"
+# The demo's C-core drawn in Gmsh, against the structured one above: the
+# magnetic energy, first order.
+"$build/nmmesh/nmmesh" "$here/gmsh/ccore.geo" ccoreg --scale 1000 | grep -E 'Number of (Elements|Nodes|Regions)|Half Band'
+"$build/solver/nmstat" < "$here/answers/ccoreg.txt" | grep -E 'Bandwidth|Storing'
+numbers ccoreg 'ccoreg\n\n' "pick X\npick M\npick E\n"
+# A reluctance machine with curved poles, its air gap a parameter (1 mm):
+# the torque on the rotor by the Maxwell stress on a circle in the gap,
+# first and second order.
+"$build/nmmesh/nmmesh" "$here/gmsh/machine.geo" machine --scale 1000 -setnumber gap 1 \
+  | grep -E 'Number of (Elements|Nodes|Regions)|Half Band'
+torque="pick X\npick O\npick B\ntext 20.75,0\npick B\ntext 20.75,180\npick B\ntext 20.75,359.999\npick L\npick E\npick E\n"
+for order in first second; do
+  [ $order = first ] && o='' || o='S'
+  printf 'machine\n%s\n\n\n\nG\n3\n' "$o" | "$build/solver/nmstat" | grep -E 'Bandwidth|Storing'
+  printf '%b' "$torque" > torque.events
+  printf 'machine\n\n\n\n\n\n' | NUMAG_EVENTS=torque.events "$build/post/nmpost" 2>&1 \
+    | grep -E 'Torque=' | tr -s ' ' | sed "s/^/  $order order:/"
+done
+echo "=================== nmexport: the solved problems as VTK and Gmsh files"
+for name in ccore capacitor machine; do
+  "$build/nmexport/nmexport" "$name" | sed 's/^/ /'
+done
 echo
 echo "The solved problem files are in $work, the pictures in $work/pictures:"
 ls "$work/pictures"

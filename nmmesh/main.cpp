@@ -15,7 +15,7 @@
 namespace {
 
 const char* usage =
-    "usage: nmmesh MODEL.geo|MODEL.msh [NAME] [--scale UNITS_PER_METRE] [-setnumber PARAM VALUE]...\n";
+    "usage: nmmesh MODEL.geo|MODEL.msh [NAME] [--scale UNITS_PER_METRE] [--polar] [-setnumber PARAM VALUE]...\n";
 
 [[noreturn]] void refuse(const std::string& why)
 {
@@ -39,11 +39,14 @@ int main(int argc, char** argv)
     std::vector<std::string> gmsh_args;
     float fatul = 0.0f;
     bool scale_given = false;
+    bool polar = false;   // the solver's second-order numbering goes by rings about the origin
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scale" && i + 1 < argc) {
             if (!number(argv[++i], fatul) || !(fatul > 0.0f)) refuse("the scale must be a number above 0");
             scale_given = true;
+        } else if (a == "--polar") {
+            polar = true;
         } else if ((a == "-setnumber" || a == "-setstring") && i + 2 < argc) {
             gmsh_args.insert(gmsh_args.end(), {a, argv[i + 1], argv[i + 2]});
             i += 2;
@@ -93,6 +96,7 @@ int main(int argc, char** argv)
         }
     }
     p.fatul = fatul;
+    if (polar) p.krep = 2;
     // The text is read back by the suite's own problem reader before the
     // file is written: what the solver and the post-processor will read.
     std::ostringstream text;

@@ -1,7 +1,8 @@
 // The C-core electromagnet of the demo (plane, millimetres), as a Gmsh
 // model: a soft-iron C (material 2) with a 5 mm gap, two coil sides of
 // source 1 carrying opposite currents, air (material 1) in a 240 mm box
-// whose sides are held at A = 0.
+// whose sides are held at A = 0.  The coil sides are 42.5 mm tall, as the
+// grid lines of the demo's structured C-core make them.
 //   nmmesh ccore.geo ccoreg --scale 1000 [-setnumber size 2]
 SetFactory("OpenCASCADE");
 DefineConstant[
@@ -13,13 +14,14 @@ Rectangle(2) = {-60, -60, 0, 120, 120};
 Rectangle(3) = {-40, -40, 0, 80, 80};
 Rectangle(4) = {40, -2.5, 0, 20, 5};
 core() = BooleanDifference{ Surface{2}; Delete; }{ Surface{3, 4}; Delete; };
-Rectangle(5) = {-40, -20, 0, 20, 40};
-Rectangle(6) = {-80, -20, 0, 20, 40};
+h = 21.25;   // half height of the coil sides
+Rectangle(5) = {-40, -h, 0, 20, 2 * h};
+Rectangle(6) = {-80, -h, 0, 20, 2 * h};
 BooleanFragments{ Surface{1}; Delete; }{ Surface{core(), 5, 6}; Delete; }
 
 e = 1e-3;
-plus() = Surface In BoundingBox{-40 - e, -20 - e, -1, -20 + e, 20 + e, 1};
-minus() = Surface In BoundingBox{-80 - e, -20 - e, -1, -60 + e, 20 + e, 1};
+plus() = Surface In BoundingBox{-40 - e, -h - e, -1, -20 + e, h + e, 1};
+minus() = Surface In BoundingBox{-80 - e, -h - e, -1, -60 + e, h + e, 1};
 iron() = Surface In BoundingBox{-60 - e, -60 - e, -1, 60 + e, 60 + e, 1};
 iron() -= Surface In BoundingBox{-40 - e, -40 - e, -1, 40 + e, 40 + e, 1};
 iron() -= Surface In BoundingBox{40 - e, -2.5 - e, -1, 60 + e, 2.5 + e, 1};

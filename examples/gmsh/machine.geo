@@ -9,8 +9,8 @@ SetFactory("OpenCASCADE");
 DefineConstant[
   gap = {1, Name "Parameters/gap (mm)"},
   angle = {30, Name "Parameters/rotor angle (degrees)"},
-  fine = {3, Name "Parameters/elements across the gap"},
-  coarse = {4, Name "Parameters/largest element (mm)"}
+  fine = {2, Name "Parameters/elements across the gap"},
+  coarse = {5, Name "Parameters/largest element (mm)"}
 ];
 rr = 20;          // rotor radius (pole faces)
 rs = rr + gap;    // stator bore (pole faces)

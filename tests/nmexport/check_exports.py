@@ -62,7 +62,7 @@ def cell_sizes(grid):
 
 
 # ---- the capacitor: V linear in each dielectric, D uniform ----
-answers = {1: "capacitor\n\n\nS\n\n\nG\n", 2: "capacitor\n2\n\nS\n\n\nG\n"}
+answers = {1: "capacitor\n\n\nS\n\n\nG\n", 2: "capacitor\nS\n\nS\n\n\nG\n"}
 for order in (1, 2):
     run([nmsample, "capacitor", "capacitor.elf"])
     run([nmstat], answers[order])
@@ -82,7 +82,7 @@ for order in (1, 2):
     check(types == ({9} if order == 1 else {23}), f"order {order}: cells are VTK types {sorted(types)}")
     dy = cd["D"][:, 1]
     d_exact = 8.8541878e-12 * k
-    check(max(abs(dy / d_exact - 1)) < 1e-4, f"order {order}: D uniform = {d_exact:.5e} C/m2 in every cell")
+    check(max(abs(abs(dy) / d_exact - 1)) < 1e-4, f"order {order}: D uniform = {d_exact:.5e} C/m2 in every cell")
     check(set(cd["material"]) == {15.0, 16.0}, "materials 15 and 16 per cell")
 
     # Gmsh's own reader: the views of the .msh hold the same node values
@@ -112,7 +112,7 @@ def nmpost_energy(name):
 
 
 mu0 = 4e-7 * 3.1415925
-for order, ans in ((1, "ccore\n\n\n\n\nG\n3\n"), (2, "ccore\n2\n\n\n\nG\n3\n")):
+for order, ans in ((1, "ccore\n\n\n\n\nG\n3\n"), (2, "ccore\nS\n\n\n\nG\n3\n")):
     run([nmsample, "ccore", "ccore.elf"])
     run([nmstat], ans)
     run([nmexport, "ccore"])

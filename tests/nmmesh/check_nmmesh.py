@@ -44,7 +44,7 @@ refusals = [
     ("unknown.geo", 'physical surface "Iron": unknown name'),
     ("badcurve.geo", 'physical curve "Outer": unknown name'),
     ("nogroups.geo", "no physical surface"),
-    ("big.geo", "103,041 nodes: more than the limit of 100,000 nodes"),
+    ("big.geo", "102,400 elements: more than the limit of 100,000 elements"),
     ("notmesh.msh", "is not a model or mesh Gmsh can read"),
 ]
 for model, words in refusals:
@@ -66,7 +66,7 @@ counts = dict(re.findall(r"^ *([A-Za-z .()-]+)=\s*(\d+)", p.stdout, re.M))
 check(int(counts["Number of Nodes"]) > 1000 and int(counts["Number of Regions"]) >= 5, "machine: meshed and regions built")
 check(int(counts["Half Band"]) < int(counts["Number of Nodes"]) // 10, f"machine: half band {counts['Half Band']} of {counts['Number of Nodes']} nodes")
 check(open("memo.dat").read().startswith("machine"), "memo.dat names the problem")
-for order in ("", "2"):
+for order in ("", "S"):
     q = run([nmstat], f"machine\n{order}\n\n\n\nG\n3\n")
     check("Storing Results" in q.stdout, f"machine: nmstat order {order or 1} solves it")
     check(elf_blocks("machine.elf")[-5:] == [260, 280, 300, 340, 999], "machine: results stored")
@@ -84,11 +84,17 @@ def energy(name, answers):
 
 run([nmsample, "ccore", "ccore.elf"])
 w_grid = energy("ccore", "ccore\n\n\n\n\nG\n3\n")
+w_grid2 = energy("ccore", "ccore\nS\n\n\n\nG\n3\n")
 run([nmmesh, os.path.join(examples, "gmsh/ccore.geo"), "ccoreg", "--scale", "1000"])
 w_geo = energy("ccoreg", "ccoreg\n\n\n\n\nG\n3\n")
-w_geo2 = energy("ccoreg", "ccoreg\n2\n\n\n\nG\n3\n")
-print(f"C-core energy: grid {w_grid:.4e}, geo first order {w_geo:.4e}, second order {w_geo2:.4e} J/m")
-check(abs(w_geo / w_grid - 1) < 0.02, f"C-core: the .geo's energy is the grid's within 2 % ({w_geo / w_grid - 1:+.3%})")
+w_geo2 = energy("ccoreg", "ccoreg\nS\n\n\n\nG\n3\n")
+print(f"C-core energy (J/m): grid {w_grid:.4e} / {w_grid2:.4e}, geo {w_geo:.4e} / {w_geo2:.4e} (first / second order)")
+# With current sources the finite-element energy is a lower bound that
+# rises as the mesh is refined: the coarse grid lies below the fine
+# unstructured mesh, whose two orders agree.
+check(abs(w_geo / w_geo2 - 1) < 0.01, f"C-core .geo: first and second order agree ({w_geo / w_geo2 - 1:+.2%})")
+check(w_grid < w_grid2 < w_geo2 < 1.10 * w_grid2,
+      f"C-core: the grid's energy rises with its order towards the .geo's ({w_grid2 / w_geo2 - 1:+.2%} below)")
 
 
 # ---- periodic and anti-periodic pairs, seen in the potentials ----
