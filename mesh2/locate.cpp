@@ -18,6 +18,16 @@ bool in_triangle(float xp, float yp, float xa, float ya, float xb, float yb, flo
            area(xp, yp, xc, yc, xa, ya) >= 0.0f;
 }
 
+bool near_triangle(float xp, float yp, float xa_, float ya_, float xb_, float yb_, float xc_, float yc_)
+{
+    const double xa = xa_, ya = ya_, xb = xb_, yb = yb_, xc = xc_, yc = yc_, xd = xp, yd = yp;
+    const double d = (xb - xa) * (yc - ya) - (xc - xa) * (yb - ya);
+    if (!(d > 0.0)) return false;
+    const double l2 = ((xd - xa) * (yc - ya) - (xc - xa) * (yd - ya)) / d;
+    const double l3 = ((xb - xa) * (yd - ya) - (xd - xa) * (yb - ya)) / d;
+    return std::min({l2, l3, 1.0 - l2 - l3}) >= -near_margin;
+}
+
 namespace {
 
 // The nodes of triangle t of element e, false when the triangle is absent.
@@ -40,6 +50,19 @@ int find_element_linear(const Vec1<float>& x, const Vec1<float>& y, const Mat2<i
             int n[3];
             if (triangle_nodes(table, e, cols, t, n) &&
                 in_triangle(xd, yd, x(n[0]), y(n[0]), x(n[1]), y(n[1]), x(n[2]), y(n[2])))
+                return e;
+        }
+    return 0;
+}
+
+int find_element_near_linear(const Vec1<float>& x, const Vec1<float>& y, const Mat2<int>& table, int nel,
+                             const TriangleColumns& cols, float xd, float yd)
+{
+    for (int e = 1; e <= nel; ++e)
+        for (int t = 0; t < cols.count; ++t) {
+            int n[3];
+            if (triangle_nodes(table, e, cols, t, n) &&
+                near_triangle(xd, yd, x(n[0]), y(n[0]), x(n[1]), y(n[1]), x(n[2]), y(n[2])))
                 return e;
         }
     return 0;
@@ -166,6 +189,34 @@ bool accept_box(const float c[6], Box& box)
     return true;
 }
 
+// The box of every point the search within rounding can accept in triangle
+// a-b-c; false when the triangle must be tried for every point.  The test
+// takes the barycentric coordinates l2, l3 in double from float
+// coordinates: the differences of two floats (below 1e15, within 2^29 of
+// each other) and their products are exact, so d and each numerator round
+// once and each quotient once more.  The numerators of a coordinate l are
+// differences of two products of sizes about |l|·d and the triangle's own
+// wx·wy, so l is off by at most about 2^-51·(wx·wy/d)·(1 + |l|): below 1e-10
+// where l is near -1e-6 once d ≥ 1e-5·wx·wy (no sliver).  An accepted point
+// then has exact coordinates of at least -(1e-6 + 1e-9), so it lies in the
+// bounding box grown by twice that times the width and the height, as for
+// accept_box.  Slivers are tried for every point.
+bool near_box(const float c[6], Box& box)
+{
+    for (int k = 0; k < 6; ++k)
+        if (!(std::fabs(c[k]) <= safe)) return false;
+    const double xa = c[0], ya = c[1], xb = c[2], yb = c[3], xc = c[4], yc = c[5];
+    const double d = (xb - xa) * (yc - ya) - (xc - xa) * (yb - ya);
+    if (!(d > 0.0)) return true;   // never accepts a point: an empty box
+    const double xmin = std::min({xa, xb, xc}), xmax = std::max({xa, xb, xc});
+    const double ymin = std::min({ya, yb, yc}), ymax = std::max({ya, yb, yc});
+    const double wx = xmax - xmin, wy = ymax - ymin;
+    if (!(d >= 1.0e-5 * wx * wy)) return false;
+    const double g = 2.0 * (near_margin + 1.0e-9) * (1 + 1e-9);
+    box = grown(xmin, ymin, xmax, ymax, g * wx, g * wy);
+    return true;
+}
+
 std::uint64_t cell_key(int level, long long ix, long long iy)
 {
     return (static_cast<std::uint64_t>(level) << 58) | (static_cast<std::uint64_t>(ix) << 29) |
@@ -205,10 +256,15 @@ ElementIndex::ElementIndex(const Vec1<float>& x, const Vec1<float>& y, const Mat
         Box& b = boxes[i];
         const Tri& t = tris_[i];
         const float c[6] = {t.x1, t.y1, t.x2, t.y2, t.x3, t.y3};
-        if (!accept_box(c, b)) {
-            always_.push_back(static_cast<std::uint32_t>(i));
-            continue;
-        }
+        // One box for both searches: the union of their boxes.  A triangle
+        // without a box for a search is tried for every point of that one.
+        Box exact{INFINITY, INFINITY, -INFINITY, -INFINITY}, near{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        const bool has_exact = accept_box(c, exact), has_near = near_box(c, near);
+        if (!has_exact) always_.push_back(static_cast<std::uint32_t>(i));
+        if (!has_near) near_always_.push_back(static_cast<std::uint32_t>(i));
+        b = {std::min(exact.xlo, near.xlo), std::min(exact.ylo, near.ylo), std::max(exact.xhi, near.xhi),
+             std::max(exact.yhi, near.yhi)};
+        if (!(b.xlo <= b.xhi && b.ylo <= b.yhi)) continue;   // neither box, or both empty
         indexed.push_back(static_cast<std::uint32_t>(i));
         x0_ = std::min(x0_, b.xlo), x1_ = std::max(x1_, b.xhi);
         y0_ = std::min(y0_, b.ylo), y1_ = std::max(y1_, b.yhi);
@@ -290,28 +346,31 @@ const std::uint32_t* ElementIndex::cell(std::uint64_t key, const std::uint32_t*&
     }
 }
 
-void ElementIndex::scan(const std::uint32_t* ids, const std::uint32_t* end, float xd, float yd, int& best) const
+template <class Test>
+void ElementIndex::scan(const std::uint32_t* ids, const std::uint32_t* end, float xd, float yd, int& best,
+                        Test test) const
 {
     for (; ids != end; ++ids) {
         const Tri& t = tris_[*ids];
         if (t.element >= best) return;
-        if (in_triangle(xd, yd, t.x1, t.y1, t.x2, t.y2, t.x3, t.y3)) {
+        if (test(xd, yd, t.x1, t.y1, t.x2, t.y2, t.x3, t.y3)) {
             best = t.element;
             return;
         }
     }
 }
 
-int ElementIndex::find(float xd, float yd) const
+template <class Test>
+int ElementIndex::search(const std::vector<std::uint32_t>& always, float xd, float yd, Test test) const
 {
     int best = INT_MAX;
     if (!(std::fabs(xd) <= safe && std::fabs(yd) <= safe)) {
         // Beyond the bound of the boxes: every triangle, in order.
         for (const Tri& t : tris_)
-            if (in_triangle(xd, yd, t.x1, t.y1, t.x2, t.y2, t.x3, t.y3)) return t.element;
+            if (test(xd, yd, t.x1, t.y1, t.x2, t.y2, t.x3, t.y3)) return t.element;
         return 0;
     }
-    scan(always_.data(), always_.data() + always_.size(), xd, yd, best);
+    scan(always.data(), always.data() + always.size(), xd, yd, best, test);
     const double px = xd, py = yd;
     if (px >= x0_ && px <= x1_ && py >= y0_ && py <= y1_) {
         for (int level = 0; level <= max_level; ++level) {
@@ -320,10 +379,20 @@ int ElementIndex::find(float xd, float yd) const
             const long long ix = static_cast<long long>(std::floor((px - x0_) / s));
             const long long iy = static_cast<long long>(std::floor((py - y0_) / s));
             const std::uint32_t* end = nullptr;
-            if (const std::uint32_t* ids = cell(cell_key(level, ix, iy), end)) scan(ids, end, xd, yd, best);
+            if (const std::uint32_t* ids = cell(cell_key(level, ix, iy), end)) scan(ids, end, xd, yd, best, test);
         }
     }
     return best == INT_MAX ? 0 : best;
+}
+
+int ElementIndex::find(float xd, float yd) const
+{
+    return search(always_, xd, yd, in_triangle);
+}
+
+int ElementIndex::find_near(float xd, float yd) const
+{
+    return search(near_always_, xd, yd, near_triangle);
 }
 
 } // namespace mesh2

@@ -117,6 +117,17 @@ bool values_file(std::ofstream& f)
     }
 }
 
+// The first line of the values file: what each column holds, with its unit.
+std::string values_header(int kind, bool complex, bool polar)
+{
+    const std::string a = polar ? "r" : "x", b = polar ? "t" : "y";
+    if (complex)
+        return "#  X1(m)  Y1(m)  X2(m)  Y2(m)  B" + a + "Re(T)  B" + b + "Re(T)  B" + a + "Im(T)  B" + b + "Im(T)";
+    if (kind == 6) return std::string("#  k  Distance(m)  T(Cent)  Gr") + (polar ? "T" : "Y") + "(K/m)  |Gr|(K/m)";
+    if (kind == 2) return "#  k  Distance(m)  B" + a + "(T)  B" + b + "(T)  |B|(T)";
+    return "#  k  Distance(m)  E" + a + "(V/m)  E" + b + "(V/m)  |E|(V/m)";
+}
+
 std::string free_line(std::initializer_list<float> v)
 {
     std::string s;
@@ -194,16 +205,25 @@ void curves(const Run& r, int ipon, float freq, int icar)
     std::vector<float> first, second, modulus, ifirst, isecond;
     int kind = r.ikind == 1 || r.imag == 1 ? 2 : 3;
     if (r.iterm == 1) kind = 6;
-    int k = 0;
+    if (file) common::put_line(vf, values_header(kind, complex, icar == 0));
+    // The distance runs along the whole line: a piece outside the mesh (over
+    // a hole) gives no sample but its length still counts.
+    float distance = 0.0f;
+    int k = 0, outside = 0, tried = 0;
     for (const LinePiece& p : pieces) {
         if (k >= max_samples) break;   // the tables are full: the rest of the line is not sampled
         const float xm = (p.x1 + p.x2) / 2.0f, ym = (p.y1 + p.y2) / 2.0f;
         const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.y2 - p.y1) * (p.y2 - p.y1));
+        distance = tried == 0 ? len : distance + len;
+        ++tried;
         float c1 = 0.0f, c2 = 0.0f, c1i = 0.0f, c2i = 0.0f, temp = 0.0f;
         int m;
         if (parm1.ior == 1) {
-            const int e = tproc(xm, ym, r.nea);
-            if (e == 0) continue;   // a piece over a hole has no field: skipped
+            const int e = locate_expanded(xm, ym, r.nea);
+            if (e == 0) {
+                ++outside;
+                continue;
+            }
             c1 = cmn5.hx(e), c2 = cmn5.hy(e), c1i = cmn5.hxi(e), c2i = cmn5.hyi(e);
             m = cmn22.noa(e, 4);
             if (r.iterm == 1) {
@@ -211,8 +231,11 @@ void curves(const Run& r, int ipon, float freq, int icar)
                 pot(r.nea, r.ncle, xm, ym, e, bx, by, temp, pim);
             }
         } else {
-            const int e = find_second(xm, ym, r.nes);
-            if (e == 0) continue;
+            const int e = locate_second(xm, ym, r.nes);
+            if (e == 0) {
+                ++outside;
+                continue;
+            }
             float pim;
             grad2(e, xm, ym, r.ikind, r.iaxe, r.ncle, c1, c2, c1i, c2i, temp, pim);
             m = cmn22.ktri(e, 9);
@@ -233,7 +256,7 @@ void curves(const Run& r, int ipon, float freq, int icar)
             c1 = r1, c2 = t1, c1i = r2, c2i = t2;
         }
         ++k;
-        graff.xres(k) = k == 1 ? len : graff.xres(k - 1) + len;
+        graff.xres(k) = distance;
         first.push_back(kind == 6 ? temp : c1);
         second.push_back(c2);
         ifirst.push_back(c1i);
@@ -246,6 +269,12 @@ void curves(const Run& r, int ipon, float freq, int icar)
             else
                 common::put_line(vf, " " + common::free_i(k) + free_line({graff.xres(k), first.back(), c2, mr}));
         }
+    }
+    if (outside > 0) {
+        const std::string n = std::to_string(outside) + " of " + std::to_string(tried);
+        say(" " + n + " Samples lie outside the Mesh: they have no Field and are left out");
+        if (file)
+            common::put_line(vf, "#  " + n + " samples lie outside the mesh: left out, their length counted in the distance");
     }
     if (file) vf.close();
     if (k == 0) return;

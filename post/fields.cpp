@@ -11,6 +11,7 @@
 #include "mesh2/mesh2.hpp"
 #include "mesh2/shape.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -106,6 +107,22 @@ void refuv(int iel, float xd, float yd, int itip, float& ud, float& vd)
         common::read_line();
         return;
     }
+    // The search found the point in this element, so a point on one of its
+    // sides can only come out beyond the side by rounding (its coordinates
+    // are floats): within the positional tolerance of the convergence test
+    // above, that is no problem and nothing is said.  (u, v) are kept as
+    // found: the field is the element's there.
+    const double du = std::hypot(static_cast<double>(m.xj[0][0]), static_cast<double>(m.xj[0][1]));
+    const double dv = std::hypot(static_cast<double>(m.xj[1][0]), static_cast<double>(m.xj[1][1]));
+    double beyond;   // distance beyond the element's sides, near enough
+    if (itip == 3)
+        beyond = std::max(0.0, -static_cast<double>(u)) * du + std::max(0.0, -static_cast<double>(v)) * dv +
+                 std::max(0.0, static_cast<double>(u) + v - 1.0) * std::max(du, dv);
+    else
+        beyond = std::max(0.0, std::fabs(static_cast<double>(u)) - 1.0) * du +
+                 std::max(0.0, std::fabs(static_cast<double>(v)) - 1.0) * dv;
+    const double near = 1.0e-5 * (std::max(std::fabs(xd), std::fabs(yd)) + static_cast<double>(parm1.padrao));
+    if (beyond <= near) return;
     if (itip == 3 && u + v > 1.00001f) {
         where();
         say("  Found U,V and sum U+V=" + fmt_e(u, 13, 6) + fmt_e(v, 13, 6) + fmt_e(u + v, 13, 6));
@@ -184,24 +201,40 @@ void mesh_changed()
     second_index.reset();
 }
 
-int tproc(float xd, float yd, int nea)
+namespace {
+
+const mesh2::ElementIndex& expanded(int nea)
 {
     if (!expanded_index || expanded_count != nea) {
         expanded_index = std::make_unique<mesh2::ElementIndex>(cmn4.x, cmn4.y, cmn22.noa, nea, mesh2::linear_triangles);
         expanded_count = nea;
     }
-    return expanded_index->find(xd, yd);
+    return *expanded_index;
 }
 
-int find_second(float xd, float yd, int nes)
+const mesh2::ElementIndex& second(int nes)
 {
     if (!second_index || second_count != nes) {
         second_index = std::make_unique<mesh2::ElementIndex>(cmn44.xcor, cmn44.ycor, cmn22.ktri, nes,
                                                              mesh2::second_order_elements);
         second_count = nes;
     }
-    return second_index->find(xd, yd);
+    return *second_index;
 }
+
+} // namespace
+
+int tproc(float xd, float yd, int nea) { return expanded(nea).find(xd, yd); }
+
+int find_second(float xd, float yd, int nes) { return second(nes).find(xd, yd); }
+
+// Every screen that evaluates the field at a point (point values, flux,
+// forces, curves) finds its element here: the plain search, then the search
+// within rounding, so that a point typed or sampled exactly on a node or a
+// side is found even when rounding leaves it outside every triangle.
+int locate_expanded(float x, float y, int nea) { return expanded(nea).locate(x, y); }
+
+int locate_second(float x, float y, int nes) { return second(nes).locate(x, y); }
 
 int tproc2(float xd, float yd, int nes)
 {

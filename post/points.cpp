@@ -100,40 +100,7 @@ std::string e(float v, int w, int d) { return fmt_e(v, w, d); }
 
 float modulus(float a, float b) { return std::sqrt(a * a + b * b); }
 
-// The element holding a point, as the plain search finds it (first in table
-// order); failing that, the first with a triangle that holds it within
-// rounding: a point typed exactly on a node or a side can fall outside every
-// triangle around it when the signed areas are rounded.
-int point_element(int found, float xd, float yd, const Vec1<float>& x, const Vec1<float>& y, const Mat2<int>& t,
-                  int nel, const mesh2::TriangleColumns& cols)
-{
-    if (found != 0) return found;
-    for (int e = 1; e <= nel; ++e)
-        for (int k = 0; k < cols.count; ++k) {
-            const int a = t(e, cols.col[k][0]), b = t(e, cols.col[k][1]), c = t(e, cols.col[k][2]);
-            if (a == 0 || b == 0 || c == 0) continue;
-            const double xa = x(a), ya = y(a), xb = x(b), yb = y(b), xc = x(c), yc = y(c);
-            const double d = (xb - xa) * (yc - ya) - (xc - xa) * (yb - ya);
-            if (!(d > 0.0)) continue;
-            const double l2 = ((xd - xa) * (yc - ya) - (xc - xa) * (yd - ya)) / d;
-            const double l3 = ((xb - xa) * (yd - ya) - (xd - xa) * (yb - ya)) / d;
-            if (std::min({l2, l3, 1.0 - l2 - l3}) >= -1.0e-6) return e;
-        }
-    return 0;
-}
-
 } // namespace
-
-int locate_expanded(float x, float y, int nea)
-{
-    return point_element(tproc(x, y, nea), x, y, cmn4.x, cmn4.y, cmn22.noa, nea, mesh2::linear_triangles);
-}
-
-int locate_second(float x, float y, int nes)
-{
-    return point_element(find_second(x, y, nes), x, y, cmn44.xcor, cmn44.ycor, cmn22.ktri, nes,
-                         mesh2::second_order_elements);
-}
 
 bool point_values(const Run& r, float freq, int isearch, float x, float y, int i, std::string& line1,
                   std::string& line2)

@@ -233,6 +233,7 @@ TEST(Locate, IndexGivesTheAnswerOfTheSearchInOrder)
     };
     const std::vector<std::pair<const char*, std::function<Points(const Mesh&)>>> kinds = {
         {"random", random_points}, {"at nodes", at_nodes}, {"on sides", on_sides}, {"outside", outside}};
+    int rescued = 0;   // points only the search within rounding finds
     for (const Mesh& m : meshes) {
         const int nel = m.table.rows();
         const mesh2::ElementIndex index(m.x, m.y, m.table, nel, m.cols);
@@ -240,11 +241,16 @@ TEST(Locate, IndexGivesTheAnswerOfTheSearchInOrder)
             SCOPED_TRACE(m.name + ", " + kind);
             int found = 0, wrong = 0;
             for (const auto& [px, py] : make(m)) {
+                // The search, and the search within rounding.
                 const int expect = mesh2::find_element_linear(m.x, m.y, m.table, nel, m.cols, px, py);
                 const int got = index.find(px, py);
+                const int near = mesh2::find_element_near_linear(m.x, m.y, m.table, nel, m.cols, px, py);
+                const int got_near = index.find_near(px, py);
                 found += expect != 0;
-                if (got != expect && ++wrong <= 5)
-                    ADD_FAILURE() << "point " << px << ", " << py << ": index " << got << ", search " << expect;
+                rescued += expect == 0 && near != 0;
+                if ((got != expect || got_near != near) && ++wrong <= 5)
+                    ADD_FAILURE() << "point " << px << ", " << py << ": index " << got << ", search " << expect
+                                  << "; within rounding: index " << got_near << ", search " << near;
             }
             EXPECT_EQ(wrong, 0);
             if (std::string(kind) != "outside") {
@@ -252,6 +258,7 @@ TEST(Locate, IndexGivesTheAnswerOfTheSearchInOrder)
             }
         }
     }
+    EXPECT_GT(rescued, 0);
 }
 
 TEST(Locate, SharedSidesAndCornersGoToTheLowerElement)

@@ -82,6 +82,9 @@ TEST(PostCurves, UniformFieldAlongALine)
         // The last graph is the modulus.
         for (int k = 1; k <= n; ++k) ASSERT_NEAR(post::graff.yres(k), std::hypot(bx, by), 1e-5f * std::hypot(bx, by));
         std::ifstream f(dir / "values.txt");
+        std::string header;
+        std::getline(f, header);
+        EXPECT_EQ(header, "#  k  Distance(m)  Bx(T)  By(T)  |B|(T)\r");
         int lines = 0, k;
         float d, v1, v2, v3;
         while (f >> k >> d >> v1 >> v2 >> v3) {
@@ -155,4 +158,100 @@ TEST(PostCurves, LongConductorOneOverR)
     }
     // Second-order elements of 2 mm against radii from 6 mm, in a finite box.
     EXPECT_LT(worst, 0.03);
+}
+
+namespace {
+
+// A C-core with a grid line at x = 41 mm through its 5 mm air gap (40 to
+// 60 mm), solved in second order: samples of a line along that grid line
+// fall on the sides shared by two elements.
+post::Run gap_line_core(const std::filesystem::path& dir)
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.xs = samples::stretches({{-60.0f, 3}, {-40.0f, 4}, {-20.0f, 4}, {20.0f, 8}, {40.0f, 4}, {41.0f, 1}, {60.0f, 4},
+                               {120.0f, 3}},
+                              -120.0f);
+    g.ys = samples::stretches({{-60.0f, 3}, {-40.0f, 4}, {-2.5f, 8}, {2.5f, 2}, {40.0f, 8}, {60.0f, 4}, {120.0f, 3}},
+                              -120.0f);
+    g.material = [](float x, float y) {
+        const bool frame = x > -60.0f && x < 60.0f && y > -60.0f && y < 60.0f;
+        const bool window = x > -40.0f && x < 40.0f && y > -40.0f && y < 40.0f;
+        const bool gap = x > 40.0f && x < 60.0f && y > -2.5f && y < 2.5f;
+        return frame && !window && !gap ? 2 : 1;
+    };
+    g.source = [](float x, float y) {
+        if (y <= -20.0f || y >= 20.0f) return 0.0f;
+        if (x > -40.0f && x < -20.0f) return 1.0f;
+        if (x > -80.0f && x < -60.0f) return -1.0f;
+        return 0.0f;
+    };
+    files::ProblemData p = samples::mesh(g);
+    samples::box(p, 120.0f);
+    const auto s = fixture::solve("gap_line_core", p, "S\n\n\n\nG\n3\n\n");   // second order
+    std::ofstream(dir / "prob.elf", std::ios::binary) << s.file;
+    return loaded(dir, "prob\n\n");
+}
+
+} // namespace
+
+// A 30 mm line along the grid line x = 41 mm: every sample is found (none
+// lies outside the mesh), the distance runs to 30 mm, and the values file
+// names its columns first.
+TEST(PostCurves, LineAlongAGridLine)
+{
+    const auto dir = fixture::scratch("gap_line");
+    const post::Run r = gap_line_core(dir);
+    post::line.xline(1) = 0.041f, post::line.yline(1) = -0.015f;
+    post::line.xline(2) = 0.041f, post::line.yline(2) = 0.015f;
+    const std::string said = run_curves(dir, r, 2, 1, "Y\nvalues.txt\nBx\nBy\nB\n", 3);
+    const int n = static_cast<int>(post::line_pieces(2, 1, r.dpad).size());
+    std::ifstream f(dir / "values.txt");
+    std::string header;
+    std::getline(f, header);
+    EXPECT_EQ(header, "#  k  Distance(m)  Bx(T)  By(T)  |B|(T)\r");
+    int lines = 0, k;
+    float d, v1, v2, v3;
+    while (f >> k >> d >> v1 >> v2 >> v3) ++lines;
+    EXPECT_EQ(lines, n);
+    EXPECT_NEAR(d, 0.03f, 1e-6f);
+    EXPECT_NEAR(post::graff.xres(n), 0.03f, 1e-6f);
+    EXPECT_EQ(said.find("outside"), std::string::npos) << said;
+    // A line running out of the mesh (its box ends at y = 120 mm): the
+    // samples beyond are counted, on the console and at the file's end.
+    post::line.yline(1) = 0.105f, post::line.yline(2) = 0.135f;
+    const std::string out = run_curves(dir, r, 2, 1, "Y\nvalues.txt\nBx\nBy\nB\n", 3);
+    const std::string count = std::to_string(n / 2) + " of " + std::to_string(n);
+    EXPECT_NE(out.find(" " + count + " Samples lie outside the Mesh"), std::string::npos) << out;
+    const std::string text = post_fixture::read_file(dir / "values.txt");
+    EXPECT_NE(text.find("\r\n#  " + count + " samples lie outside the mesh"), std::string::npos);
+    EXPECT_NEAR(post::graff.xres(n / 2), 0.015f, 1e-6f);
+}
+
+// The force on lines along the same grid line, at x = 41 mm and the next
+// floats beside it: the pieces' middles exactly on the sides shared by two
+// second-order elements, or a rounding beyond them, are taken without a word
+// on the console and without waiting for Enter.
+TEST(PostCurves, ForceAlongAGridLine)
+{
+    const auto dir = fixture::scratch("gap_force");
+    const post::Run r = gap_line_core(dir);
+    std::ofstream(dir / "events.txt") << "pick E\n";
+    ::setenv("NUMAG_EVENTS", (dir / "events.txt").c_str(), 1);
+    float x = 0.041f;
+    for (int k = 0; k < 4; ++k, x = std::nextafter(x, 1.0f)) {
+        SCOPED_TRACE(k);
+        gks::gkeux::RasterSurface::reset_run();
+        post::line.xline(1) = x, post::line.yline(1) = -0.015f;
+        post::line.xline(2) = x, post::line.yline(2) = 0.015f;
+        std::string said;
+        {
+            post_fixture::Console c("Force density\n" + std::string(400, '\n'));
+            post::forces(r, 2, 0.0f, 1, 2);
+            said = c.out.str();
+        }
+        EXPECT_EQ(said.find("Problem with Point"), std::string::npos) << said.substr(0, 600);
+        EXPECT_EQ(said.find(" Type <Enter>"), said.rfind(" Type <Enter>"));   // the report's own only
+    }
+    ::unsetenv("NUMAG_EVENTS");
 }
