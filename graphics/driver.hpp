@@ -40,6 +40,9 @@ public:
     // kernel does not build bands.
     virtual bool wide_lines() { return false; }
 
+    // Colour indices the device draws in their own colours (1: monochrome).
+    virtual int colours() { return 64; }
+
     // Workstation transformation: window in NDC, viewport in raster units.
     virtual void set_window(float xmin, float xmax, float ymin, float ymax) = 0;
     virtual void set_viewport(float xmin, float xmax, float ymin, float ymax) = 0;

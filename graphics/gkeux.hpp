@@ -33,6 +33,7 @@ public:
     bool open(int conid) override;
     void close() override;
     DisplaySize display() override;
+    int colours() override { return cfg_.ncol; }
     int fill_resolution() override { return width_ > height_ ? width_ : height_; }
     bool can_fill() override { return surface_ && surface_->fills(); }
 

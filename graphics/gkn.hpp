@@ -157,6 +157,10 @@ void gstxci(int coli);
 void gsfaci(int coli);
 void gsfais(int ints);
 void gsfasi(int styli);
+// Clipping indicator: 1 (the default) clips every primitive to the viewport
+// of its normalization transformation, 0 only to the workstation window.
+void gsclip(int clsw);
+void gqclip(int& errind, int& clsw);
 void gschh(float chh);
 void gschup(float chux, float chuy);
 void gschxp(float chxp);
@@ -180,6 +184,10 @@ void gqchup(int& errind, float& chux, float& chuy);
 void gqcntn(int& errind, int& ctnr);
 void gqwkc(int wkid, int& errind, int& conid, int& wtype);
 void gqmds(int wtype, int& errind, int& dcunit, float& dx, float& dy, int& lx, int& ly);
+// Colour facilities of a workstation type: colours available (as the
+// driver stands: a hard copy after its configuration was read), 1 when they
+// are colours rather than shades of one, predefined colour indices.
+void gqcf(int wtype, int& errind, int& ncoli, int& cofac, int& npci);
 void gqwkt(int wkid, int& errind, int& tus, float (&rwindo)[4], float (&cwindo)[4], float (&rviewp)[4],
            float (&cviewp)[4]);
 void gqtxx(int wkid, float px, float py, std::string_view str, int& errind, float& cpx, float& cpy,

@@ -68,6 +68,18 @@ void gsfais(int ints)
     gkstli.fais = (ints == 1 || ints == 3) ? ints : 0;
 }
 
+void gsclip(int clsw)
+{
+    if (!kernel_open(f_gsclip)) return;
+    gkstli.clip = clsw == 0 ? 0 : 1;
+}
+
+void gqclip(int& errind, int& clsw)
+{
+    errind = 0;
+    clsw = gkstli.clip;
+}
+
 void gsfasi(int styli)
 {
     if (!kernel_open(f_gsfasi)) return;

@@ -90,6 +90,20 @@ void gqmds(int wtype, int& errind, int& dcunit, float& dx, float& dy, int& lx, i
     ly = ds.ry;
 }
 
+void gqcf(int wtype, int& errind, int& ncoli, int& cofac, int& npci)
+{
+    errind = gkopst.opst < 1 ? 8 : 0;
+    if (errind) return;
+    Wkslot* w = type_slot(wtype);
+    if (!w || !w->drv) {
+        errind = 23;
+        return;
+    }
+    ncoli = w->drv->colours();
+    cofac = ncoli > 1 ? 1 : 0;
+    npci = ncoli;
+}
+
 void gqwkt(int wkid, int& errind, int& tus, float (&rwindo)[4], float (&cwindo)[4], float (&rviewp)[4],
            float (&cviewp)[4])
 {

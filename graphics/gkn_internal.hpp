@@ -5,6 +5,9 @@
 
 #include "graphics/gkn.hpp"
 
+#include <functional>
+#include <vector>
+
 namespace gks::detail {
 
 // Identification numbers of the functions in the report: their numbers in
@@ -14,7 +17,7 @@ enum Fctid : int {
     f_gopks = 0, f_gclks = 1, f_gopwk = 2, f_gclwk = 3, f_gacwk = 4, f_gdawk = 5, f_gclrwk = 6,
     f_guwk = 8, f_gpl = 12, f_gtx = 14, f_gfa = 15, f_gsln = 19, f_gslwsc = 20, f_gsplci = 21,
     f_gstxfp = 27, f_gschxp = 28, f_gschsp = 29, f_gstxci = 30, f_gschh = 31, f_gschup = 32, f_gstxp = 33,
-    f_gstxal = 34, f_gsfais = 36, f_gsfasi = 37, f_gsfaci = 38, f_gswn = 49, f_gsvp = 50, f_gselnt = 52,
+    f_gstxal = 34, f_gsfais = 36, f_gsfasi = 37, f_gsfaci = 38, f_gswn = 49, f_gsclip = 53, f_gsvp = 50, f_gselnt = 52,
     f_gswkwn = 54, f_gswkvp = 55, f_locat = 81,
     f_gksend = 200, f_gkqtrv = 201, f_gkqcur = 202, f_gksndc = 203, f_gkid = 204
 };
@@ -59,6 +62,19 @@ void line_ndc(Wkslot& w, int n, const float* x, const float* y, int ltype, float
 void solid_ndc(Wkslot& w, int n, const float* x, const float* y);
 // Fills a polygon with parallel lines at angle (degrees) and spacing (NDC).
 void fill_lines(Wkslot& w, int n, const float* x, const float* y, float angle, float spacing);
+
+// Clipping (gkn_clip.cpp).  The clipping rectangle in NDC: the viewport of
+// the current transformation, slightly widened; false when clipping is off.
+bool clip_rect(float (&r)[4]);
+bool inside(const float (&r)[4], float x, float y);
+// Cuts a segment to the rectangle; false when nothing of it is inside.
+bool clip_segment(const float (&r)[4], float& x0, float& y0, float& x1, float& y1);
+// Hands each visible run of a polyline (a point is kept only inside) to run.
+void clip_polyline(const float (&r)[4], int n, const float* x, const float* y,
+                   const std::function<void(int, const float*, const float*)>& run);
+// The part of a polygon inside the rectangle; its number of points.
+int clip_polygon(const float (&r)[4], int n, const float* x, const float* y, std::vector<float>& xo,
+                 std::vector<float>& yo);
 
 // Forgets where the line pattern stands (the next polyline restarts it).
 inline void restart_pattern(Wkslot& w) { w.pat.valid = false; }

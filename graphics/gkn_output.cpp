@@ -56,14 +56,22 @@ void gpl(int n, const float* px, const float* py)
     if (n < 1) return;
     std::vector<float> xn, yn;
     ndc_points(n, px, py, xn, yn);
+    float r[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const bool clip = clip_rect(r);
     each_active([&](Wkslot& w) {
         Driver& d = *w.drv;
         d.colour(gkstli.plcoli);
         if (d.wide_lines()) d.line_width(gkstli.lwidth);
-        if (n == 1)
-            d.point(xn[0], yn[0]);
+        auto draw = [&](int m, const float* x, const float* y) {
+            if (m == 1)
+                d.point(x[0], y[0]);
+            else
+                line_ndc(w, m, x, y, gkstli.ltype, gkstli.lwidth);
+        };
+        if (clip)
+            clip_polyline(r, n, xn.data(), yn.data(), draw);
         else
-            line_ndc(w, n, xn.data(), yn.data(), gkstli.ltype, gkstli.lwidth);
+            draw(n, xn.data(), yn.data());
         d.send();
     });
 }
@@ -77,13 +85,33 @@ void gfa(int n, const float* px, const float* py)
     }
     std::vector<float> xn, yn;
     ndc_points(n, px, py, xn, yn);
+    float r[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const bool clip = clip_rect(r);
+    std::vector<float> xc, yc;
+    // A polygon of fewer than 3 points has no inside: its outline is all of it.
+    const bool hollow = gkstli.fais == 0 || n < 3;
+    if (clip && !hollow) {
+        n = clip_polygon(r, n, xn.data(), yn.data(), xc, yc);
+        if (n < 3) return;
+        xn.swap(xc);
+        yn.swap(yc);
+    }
     each_active([&](Wkslot& w) {
         Driver& d = *w.drv;
         d.colour(gkstli.facoli);
-        // A polygon of fewer than 3 points has no inside: its outline is all of it.
-        if (gkstli.fais == 0 || n < 3) {
+        if (hollow) {
             if (d.wide_lines()) d.line_width(1.0f);
-            outline(w, xn, yn);
+            if (!clip) {
+                outline(w, xn, yn);
+            } else {
+                std::vector<float> x = xn, y = yn;
+                if (x.size() > 2) {
+                    x.push_back(x.front());
+                    y.push_back(y.front());
+                }
+                clip_polyline(r, static_cast<int>(x.size()), x.data(), y.data(),
+                              [&](int m, const float* cx, const float* cy) { solid_ndc(w, m, cx, cy); });
+            }
         } else if (gkstli.fais == 1) {
             if (d.can_fill() && n <= max_device_fill) {
                 d.fill(n, xn.data(), yn.data());
@@ -92,6 +120,8 @@ void gfa(int n, const float* px, const float* py)
                 fill_lines(w, n, xn.data(), yn.data(), 0.0f, 1.0f / static_cast<float>(res > 0 ? res : 1000));
             }
         } else {
+            // Hatch lines take the polyline width where the device draws widths.
+            if (d.wide_lines()) d.line_width(gkstli.lwidth);
             hatch(w, n, xn.data(), yn.data(), gkstli.fasi);
         }
         d.send();

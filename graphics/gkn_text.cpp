@@ -136,7 +136,12 @@ void stroke(Wkslot& w, const Layout& l, std::string_view s)
             ys.resize(np);
             for (std::size_t k = 0; k < np; ++k)
                 l.to_ndc(ox + st.x[k] * l.xscale, oy + st.y[k] * l.scale, xs[k], ys[k]);
-            solid_ndc(w, static_cast<int>(np), xs.data(), ys.data());
+            float r[4];
+            if (clip_rect(r))
+                clip_polyline(r, static_cast<int>(np), xs.data(), ys.data(),
+                              [&](int m, const float* x, const float* y) { solid_ndc(w, m, x, y); });
+            else
+                solid_ndc(w, static_cast<int>(np), xs.data(), ys.data());
         }
     }
 }
@@ -152,14 +157,18 @@ void gtxs(float px, float py, int lstr, std::string_view chars)
     if (lstr < 0) lstr = 0;
     const std::string_view s = chars.substr(0, static_cast<std::size_t>(lstr));
     if (s.empty()) return;
+    float r[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const bool clip = clip_rect(r);
     each_active([&](Wkslot& w) {
         Driver& d = *w.drv;
         d.colour(gkstli.txcoli);
         const Layout l = layout(device_font(w), px, py, s);
         if (l.device) {
+            // A device string is drawn whole when it starts inside the
+            // clipping rectangle, else not at all.
             float x, y;
             l.to_ndc(0.0f, 0.0f, x, y);
-            d.text(x, y, s);
+            if (!clip || inside(r, x, y)) d.text(x, y, s);
         } else {
             if (d.wide_lines()) d.line_width(1.0f);
             d.stroked_text(gkstli.txfont, l.bx, l.by, sf::cell * l.xscale, l.scale * sf::cap);

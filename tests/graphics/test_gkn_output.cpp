@@ -80,15 +80,56 @@ TEST_F(OutputTest, PatternContinuesOnlyWhereTheLastLineEnded)
 // not at all.
 TEST_F(OutputTest, PatternedLinesFarTooLongFinish)
 {
-    for (int ltype : {2, 33}) {
-        gsln(ltype);
-        scr.calls.clear();
-        line({0.0f, 0.5f, 3.0e5f, 0.5f});
-        EXPECT_LE(scr.calls.size(), 8u) << ltype;
-        scr.calls.clear();
-        line({0.0f, 0.5f, std::numeric_limits<float>::infinity(), 0.5f, 0.1f, 0.1f});
-        EXPECT_LE(scr.calls.size(), 8u) << ltype;
+    for (int clip : {0, 1}) {
+        gsclip(clip);
+        for (int ltype : {2, 33}) {
+            gsln(ltype);
+            scr.calls.clear();
+            line({0.0f, 0.5f, 3.0e5f, 0.5f});
+            // Unclipped, the long piece is drawn solid; clipped, only its
+            // part in the viewport is, dashed.
+            EXPECT_LE(scr.calls.size(), clip == 0 ? 8u : 260u) << ltype;
+            scr.calls.clear();
+            line({0.0f, 0.5f, std::numeric_limits<float>::infinity(), 0.5f, 0.1f, 0.1f});
+            EXPECT_LE(scr.calls.size(), 8u) << ltype;
+        }
     }
+    gsclip(1);
+}
+
+// With the clipping indicator on, nothing is drawn outside the viewport of
+// the current transformation (a zoomed model never runs over the menu bar):
+// lines are cut at its edge, fills are cut to it, a device string starting
+// outside it is left out.  Transformation 0 still reaches the whole square.
+TEST_F(OutputTest, ClippingToTheViewport)
+{
+    gswn(1, 0.0f, 10.0f, 0.0f, 10.0f);
+    gsvp(1, 0.2f, 0.6f, 0.2f, 0.6f);
+    gselnt(1);
+    line({5.0f, 5.0f, 20.0f, 5.0f});
+    EXPECT_EQ(pen_trace(scr.calls), "m 0.4000 0.4000\nd 0.6000 0.4000\n");
+    scr.calls.clear();
+    const float fx[3] = {5.0f, 20.0f, 5.0f}, fy[3] = {5.0f, 5.0f, 20.0f};
+    gfa(3, fx, fy);
+    float xmax = 0.0f, ymax = 0.0f;
+    int fills = 0;
+    for (const auto& c : scr.calls)
+        if (c.op == "fill") {
+            ++fills;
+            for (std::size_t i = 0; i + 1 < c.v.size(); i += 2) {
+                xmax = std::max(xmax, c.v[i]);
+                ymax = std::max(ymax, c.v[i + 1]);
+            }
+        }
+    EXPECT_EQ(fills, 1);
+    EXPECT_NEAR(xmax, 0.6f, 1e-4f);
+    EXPECT_NEAR(ymax, 0.6f, 1e-4f);
+    scr.calls.clear();
+    line({20.0f, 20.0f, 30.0f, 30.0f});
+    EXPECT_EQ(pen_trace(scr.calls), "");
+    gselnt(0);
+    line({0.9f, 0.9f, 0.95f, 0.95f});
+    EXPECT_EQ(pen_trace(scr.calls), "m 0.9000 0.9000\nd 0.9500 0.9500\n");
 }
 
 TEST_F(OutputTest, PatternElementsAndDots)
