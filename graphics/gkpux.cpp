@@ -25,30 +25,45 @@ Gkpux::Gkpux() : wr_([this](std::string_view line) { out_.line(line); }) {}
 void Gkpux::configure()
 {
     cfg_ = read_config(remembered_);
+    // Colours asked for and no device named: a picture in colour, never
+    // the black shapes monochrome PostScript makes of coloured fills.
+    if (!cfg_.from_file && colour_wanted) cfg_.ncol = 63;
     known_ = true;
 }
 
-// The destination of the settings just read.
+// The destination of the settings just read.  A PDF or PNG picture is
+// written as PostScript beside its file first.
 bool Gkpux::open_output()
 {
-    const std::string_view ext = cfg_.hp() ? ".hp" : ".eps";
+    picture_.clear();
+    const std::string_view ext = cfg_.hp()                ? ".hp"
+                                 : cfg_.model == pdf      ? ".pdf"
+                                 : cfg_.model == png      ? ".png"
+                                                          : ".eps";
+    auto open_named = [this] {
+        if (!cfg_.picture()) return out_.open_file(name_);
+        picture_ = name_;
+        return out_.open_file(name_ + ".eps");
+    };
     if (cfg_.sortie == "?") {
         // A blank answer names no file: the question is asked again.
         do {
             common::prompt(" Nom du fichier traceur? : ");
             name_ = completed_name(common::read_line(), ext);
         } while (name_.empty());
-        return out_.open_file(name_);
+        return open_named();
     }
     if (cfg_.sortie == "AUTO") {
-        name_ = cfg_.hp() ? "hpgl.001" : "spps.001";
+        name_ = cfg_.hp() ? "hpgl.001" : cfg_.model == pdf ? "spdf.001" : cfg_.model == png ? "spng.001" : "spps.001";
         if (!out_.open_numbered(name_)) return false;
         common::say(" " + padded(name_));
-        return true;
+        if (!cfg_.picture()) return true;
+        out_.close();   // the number is taken; the picture replaces the empty file
+        return open_named();
     }
     name_ = cfg_.sortie;
     if (cfg_.port != file) return out_.open_port(cfg_.port, cfg_.sync);
-    return out_.open_file(name_);
+    return open_named();
 }
 
 bool Gkpux::open(int)
@@ -82,6 +97,7 @@ void Gkpux::close()
     wr_.end_line();
     out_.close();
     is_open_ = false;
+    if (!picture_.empty()) convert_picture();
 }
 
 DisplaySize Gkpux::display()
@@ -242,6 +258,7 @@ void Gkpux::clear()
 
 void Gkpux::update()
 {
+    put_stamp();
     if (cfg_.hp()) hp_pen_away();
     end_record();
     if (!cfg_.hp()) wr_.put("showpage", true);

@@ -33,6 +33,7 @@ public:
     void close() override;
     void deactivate() override;
     DisplaySize display() override;
+    int colours() override { return cfg_.ncol; }
     int fill_resolution() override { return cfg_.ex / 12; }
     bool can_fill() override { return !cfg_.hp(); }
     bool wide_lines() override { return !cfg_.hp(); }
@@ -66,6 +67,12 @@ public:
     const std::string& output_name() const { return name_; }
     // How long the driver waits for each answer of a plotter that talks back.
     int answer_wait_ms = 5000;
+    // The program asks for colours: without a configuration file the
+    // hard copy is then colour PostScript instead of black and white.
+    bool colour_wanted = false;
+    // A line written small in the lower right corner of every hard copy
+    // (the problem and the date); none when empty.
+    std::string stamp;
 
 private:
     // Opening (gkpux.cpp): the configuration, the destination.
@@ -78,6 +85,11 @@ private:
     void ps_header();
     void ps_colour(int c);
     void end_record();
+    void put_stamp();
+    // PDF and PNG: the PostScript written beside the picture's file, and
+    // turned into it by ghostscript when the hard copy is closed.
+    std::string picture_;
+    void convert_picture();
 
     // Plotter point of an NDC point.
     void map(float x, float y, int& px, int& py) const;

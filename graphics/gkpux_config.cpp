@@ -27,7 +27,7 @@ struct ModelLine {
 };
 constexpr ModelLine models[] = {{"7470", hp7470, 2},  {"7440", hp7440, 8},     {"7475", hp7475, 8},
                                 {"HPLJ3", hplj3, 1},  {"7550", hp7550, 8},     {"COLPS", postscript, 63},
-                                {"PS", postscript, 1}};
+                                {"PS", postscript, 1},  {"PDF", pdf, 63},        {"PNG", png, 63}};
 
 constexpr int dflt[4] = {200, 400, 7400, 5600};
 
@@ -155,6 +155,7 @@ Config parse_config(std::istream& in, std::string& remembered)
     }
     if (!accepted) c.set_area(dflt[0], dflt[1], dflt[2], dflt[3]);
     c.finish();
+    c.from_file = true;
     return c;
 }
 

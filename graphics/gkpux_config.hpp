@@ -10,7 +10,7 @@
 namespace gks::gkpux {
 
 // Device families, from the first characters of the plotter line.
-enum Model : int { hp7470 = 1, hp7440 = 2, hp7475 = 3, hplj3 = 9, hp7550 = 10, postscript = 30 };
+enum Model : int { hp7470 = 1, hp7440 = 2, hp7475 = 3, hplj3 = 9, hp7550 = 10, postscript = 30, pdf = 31, png = 32 };
 
 // Ports of the output name; 0 is a file.
 enum Port : int { file = 0, com1 = 1, com2 = 2, lpt1 = 3, lpt2 = 4, hpib = 5 };
@@ -31,7 +31,11 @@ struct Config {
     int ex = 7200, ey = 5200;
     float xcorr = 7200.0f / 7201.0f;
 
+    bool from_file = false;        // a configuration file was read
+
     bool hp() const { return model < postscript; }
+    // PDF or PNG: PostScript turned into the picture's format at the end.
+    bool picture() const { return model == pdf || model == png; }
     // The plotting area (P1, P2) and what follows from it.
     void set_area(int x1, int y1, int x2, int y2);
     // After reading: extents, no talk-back on a file or a parallel port.

@@ -12,7 +12,7 @@ bool open(std::ifstream& f)
         f.clear();
         if (const char* lib = std::getenv("SULIB")) f.open(std::string(lib) + "/gks.ini");
     }
-    return static_cast<bool>(f);
+    return f.is_open();
 }
 
 std::string prepared(std::string_view raw)

@@ -99,4 +99,23 @@ TEST_F(PlotPicture, ColourPostScript)
     EXPECT_TRUE(fs::exists(png));
 }
 
+// PDF and PNG devices: the same picture, turned by ghostscript into the
+// file named, with the stamp (problem and date) in its corner; the
+// PostScript it came from is removed.  The stamp goes into EPS and HP-GL.
+TEST_F(PlotPicture, PdfPngAndStamp)
+{
+    plt().stamp = "motor  2026-01-02 03:04";
+    const std::string eps = plot("COLPS SORTIE=STAMP.EPS", "STAMP.EPS");
+    EXPECT_NE(eps.find("(motor  2026-01-02 03:04) dup stringwidth pop neg 0 rmoveto show"), std::string::npos);
+    const std::string hp = plot("7475 SORTIE=STAMP.HP", "STAMP.HP");
+    EXPECT_NE(hp.find("LBmotor  2026-01-02 03:04\x03"), std::string::npos);
+    if (!have("gs")) GTEST_SKIP() << "ghostscript is not installed";
+    new_run();
+    plt().stamp = "motor  2026-01-02 03:04";
+    EXPECT_EQ(plot("PDF SORTIE=PICT.PDF P1P2=200,400,7400,5600", "PICT.PDF").substr(0, 5), "%PDF-");
+    EXPECT_FALSE(fs::exists(dir.path() / "PICT.PDF.eps"));
+    EXPECT_EQ(plot("PNG SORTIE=PICT.PNG P1P2=200,400,7400,5600", "PICT.PNG").substr(0, 4), "\x89PNG");
+    EXPECT_FALSE(fs::exists(dir.path() / "PICT.PNG.eps"));
+}
+
 } // namespace
