@@ -18,6 +18,10 @@ using common::say;
 
 namespace {
 
+// The colour of the sources of negative current (dodger blue; red is the
+// positive one).
+constexpr int source_return_colour = 31;
+
 void segment(float x0, float y0, float x1, float y1)
 {
     const float x[2] = {x0, x1}, y[2] = {y0, y1};
@@ -106,9 +110,14 @@ void tracele(const Run& r)
         gks::gsplci(colour);
         diagonals(e);
     }
-    gks::gsplci(3);
-    for (int e = 1; e <= r.nel; ++e)
-        if (!(std::fabs(reg1.cotrr(e)) < 1e-6f) || !(std::fabs(reg1.cotrf(e)) < 1e-6f)) diagonals(e);
+    // Sources by the sign of their current: positive in red, negative (a
+    // coil's return side) in blue.
+    for (int e = 1; e <= r.nel; ++e) {
+        const float c = !(std::fabs(reg1.cotrr(e)) < 1e-6f) ? reg1.cotrr(e) : reg1.cotrf(e);
+        if (std::fabs(c) < 1e-6f) continue;
+        gks::gsplci(c > 0.0f ? 3 : source_return_colour);
+        diagonals(e);
+    }
     if (r.nfron > 0) {
         auto line = [&](int i) {
             float px[max_line_nodes], py[max_line_nodes];
