@@ -50,6 +50,11 @@ struct cmn3_block {
     Mat2<float> xr;      // region i, point j
     Vec1<float> campn, campnx, campny, somang;
     Vec1<int> matno, itno;
+    // The field smoothed per material at corner j of expanded triangle e:
+    // the mean over the triangles of e's own material at that node, so that
+    // a node where two materials meet has one value on each side.
+    Mat2<float> campc, campcx, campcy;
+    Vec1<float> camplo, camphi;   // the least and greatest of a node's sides
 };
 
 // Node coordinates in metres, potentials, levels, plotted values, polygon buffer.

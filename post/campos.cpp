@@ -7,7 +7,9 @@
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace post {
 
@@ -164,8 +166,76 @@ void expanded_mesh(int ncle, int ne, int nn, int& nea, int& nna)
     mesh_changed();
 }
 
+// The field at each corner of each expanded triangle, smoothed over the
+// triangles of that triangle's own material at the node: iron and air that
+// meet at a node each keep their own value there, so a picture of air next
+// to iron shows the air's field.  The sums run over the triangles in table
+// order.  A quadrilateral's centre takes the mean of its four corners.
+void smooth_per_material(int ne, int nea, int nna, const std::vector<float>& f)
+{
+    std::vector<int> first(static_cast<std::size_t>(nna) + 2, 0);
+    for (int e = 1; e <= nea; ++e)
+        for (int j = 1; j <= 3; ++j) ++first[static_cast<std::size_t>(cmn22.noa(e, j)) + 1];
+    for (std::size_t n = 1; n < first.size(); ++n) first[n] += first[n - 1];
+    std::vector<int> corners(static_cast<std::size_t>(3 * nea));
+    {
+        std::vector<int> next(first.begin(), first.end() - 1);
+        for (int e = 1; e <= nea; ++e)
+            for (int j = 1; j <= 3; ++j)
+                corners[static_cast<std::size_t>(next[static_cast<std::size_t>(cmn22.noa(e, j))]++)] = 3 * (e - 1) + j - 1;
+    }
+    struct Sum {
+        int m, k;
+        float f, fx, fy;
+    };
+    std::vector<Sum> sums;
+    for (int n = 1; n <= nna; ++n) {
+        const int b = first[static_cast<std::size_t>(n)], end = first[static_cast<std::size_t>(n) + 1];
+        sums.clear();
+        for (int i = b; i < end; ++i) {
+            const int e = corners[static_cast<std::size_t>(i)] / 3 + 1;
+            const int m = cmn22.noa(e, 4);
+            auto s = std::find_if(sums.begin(), sums.end(), [m](const Sum& t) { return t.m == m; });
+            if (s == sums.end()) s = sums.insert(sums.end(), Sum{m, 0, 0.0f, 0.0f, 0.0f});
+            s->k += 1;
+            s->f = s->f + f[static_cast<std::size_t>(e)];
+            s->fx = s->fx + cmn5.hx(e);
+            s->fy = s->fy + cmn5.hy(e);
+        }
+        for (int i = b; i < end; ++i) {
+            const int c = corners[static_cast<std::size_t>(i)];
+            const int e = c / 3 + 1, j = c % 3 + 1;
+            const int m = cmn22.noa(e, 4);
+            const Sum& s = *std::find_if(sums.begin(), sums.end(), [m](const Sum& t) { return t.m == m; });
+            const float k = static_cast<float>(s.k);
+            cmn3.campc(e, j) = s.f / k;
+            cmn3.campcx(e, j) = s.fx / k;
+            cmn3.campcy(e, j) = s.fy / k;
+        }
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+            const float v = sums[i].f / static_cast<float>(sums[i].k);
+            cmn3.camplo(n) = i == 0 ? v : std::min(cmn3.camplo(n), v);
+            cmn3.camphi(n) = i == 0 ? v : std::max(cmn3.camphi(n), v);
+        }
+    }
+    int t = 0;
+    for (int e = 1; e <= ne; ++e) {
+        if (cmn11.no(e, 4) == 0) {
+            ++t;
+            continue;
+        }
+        float s = 0.0f;
+        for (int i = 1; i <= 4; ++i) s = s + cmn3.campc(t + i, 1);
+        for (int i = 1; i <= 4; ++i) cmn3.campc(t + i, 3) = s / 4.0f;
+        const int c = cmn22.noa(t + 1, 3);
+        cmn3.camplo(c) = cmn3.camphi(c) = s / 4.0f;
+        t += 4;
+    }
+}
+
 void smooth_to_nodes(int ncle, int ne, int nn, int nea, int nna, int ikind, int imag, int nrtip)
 {
+    std::vector<float> fe(static_cast<std::size_t>(nea) + 1, 0.0f);
     auto& mee = cmn44.mee;
     for (int n = 1; n <= nna; ++n) {
         mee(n) = 0;
@@ -185,6 +255,7 @@ void smooth_to_nodes(int ncle, int ne, int nn, int nea, int nna, int ikind, int 
             f = f * xmu;
         }
         if (ncle == 20) f = std::sqrt(hx * hx + cmn5.hxi(e) * cmn5.hxi(e) + hy * hy + cmn5.hyi(e) * cmn5.hyi(e));
+        fe[static_cast<std::size_t>(e)] = f;
         for (int j = 1; j <= 3; ++j) {
             const int n = cmn22.noa(e, j);
             if (mee(n) != m) continue;
@@ -209,6 +280,7 @@ void smooth_to_nodes(int ncle, int ne, int nn, int nea, int nna, int ikind, int 
         for (int j = 1; j <= 4; ++j) s = s + cmn3.campn(cmn11.no(e, j));
         cmn3.campn(c) = s / 4.0f;
     }
+    smooth_per_material(ne, nea, nna, fe);
 }
 
 } // namespace

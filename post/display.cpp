@@ -15,6 +15,8 @@ namespace post {
 
 namespace {
 
+constexpr int arrow_colour = 13;   // yellow, on the screen
+
 // The selections and the window of the graphical screen.
 struct Display {
     int ireg = 0, icorr = 0, ifron = 0;
@@ -110,7 +112,8 @@ void draw_layers(const Run& r)
     }
     if (d.ifron == 1) front(r.nreg, d.iprint);
     if (d.ivect == 1) vector(r.ncle, r.nea, r.ikind, r.imag, r.nrtip, d.xmin, d.xmax, d.ymin, d.ymax, d.iprint, d.inib);
-    if (d.idens == 1) tabel(r.ncle, r.nna, d.idenspot, d.xmin, d.xmax, d.ymin, d.ymax, d.iprint);
+    if (d.idens == 1)
+        tabel(r.ncle, r.nna, d.idenspot, d.xmin, d.xmax, d.ymin, d.ymax, d.iprint, map_caption(r, d.idenspot));
 }
 
 void print(const Run& r)
@@ -126,6 +129,7 @@ void print(const Run& r)
     d.iprint = 1;
     if (d.idens == 1) d.inib = 1;
     gks::install_hardcopy();
+    gks::hardcopy_colours(c == 'Y');
     gks::gopwk(1, 0, 7550);
     gks::gacwk(1);
     float xmin = d.xmin;
@@ -229,9 +233,11 @@ void tracfle(float x, float y, float l, float a, bool line_only)
 void vector(int ncle, int nea, int ikind, int imag, int nrtip, float xmin, float xmax, float ymin, float ymax,
             int iprint, int inib)
 {
+    // On the screen the arrows are yellow: they run along the flux lines,
+    // which are white, and would vanish under them in the iron.
     int colour = 6;
     if (inib == 1) colour = 1;
-    if (iprint == 0) colour = 14;
+    if (iprint == 0) colour = arrow_colour;
     gks::gsplci(colour);
     const float w = xmax - xmin, h = ymax - ymin;
     int nx = 20, ny = 20;
@@ -267,10 +273,14 @@ void vector(int ncle, int nea, int ikind, int imag, int nrtip, float xmin, float
         const float hx = cmn5.hx(a.e), hy = cmn5.hy(a.e);
         const float ux = ikind == 1 ? -hy : a.mu * hx, uy = ikind == 1 ? hx : a.mu * hy;
         if (ux == 0.0f && uy == 0.0f) continue;
-        // Equal magnitudes everywhere: every arrow at the least length.
+        // The length grows with the square root of the magnitude's share of
+        // the range: a field ten times weaker than the iron's still shows
+        // its direction at a third of the longest arrow.  Equal magnitudes
+        // everywhere: every arrow at the least length.
         const float span = hma - hmi;
-        float l = span > 0.0f ? (coefc / 2.0f) * (std::sqrt(hx * hx + hy * hy) * a.mu - hmi) / span : 0.0f;
-        l = std::max(l, (coefc / 2.0f) / 10.0f);
+        const float share = span > 0.0f ? (std::sqrt(hx * hx + hy * hy) * a.mu - hmi) / span : 0.0f;
+        float l = (coefc / 2.0f) * std::sqrt(std::max(share, 0.0f));
+        l = std::max(l, (coefc / 2.0f) / 5.0f);
         float ang = std::atan2(uy, ux);
         if (ang < 0.0f) ang = ang + 6.283f;
         tracfle(a.x, a.y, l, ang, ncle == 20);

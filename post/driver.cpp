@@ -8,6 +8,7 @@
 #include "common/numfmt.hpp"
 #include "common/textfile.hpp"
 #include "graphics/gkn.hpp"
+#include "graphics/hardcopy.hpp"
 
 #include <cmath>
 
@@ -110,6 +111,7 @@ void choose_case(Run& r)
 {
     // Several cases: the user picks one, and may pick another from the
     // results menu; with one case the two screens alternate until "End".
+    gks::hardcopy_stamp(r.nome);
     if (r.nbp > 1) {
         while (!pick_case(r)) wrong_number();
         load_case(r);
@@ -125,7 +127,7 @@ void choose_case(Run& r)
         desenho(r);
         for (;;) {
             int ides = 0;
-            escolha(r.nna, r.nbp, ides, r.npg);
+            escolha(r.nna, r.nbp, ides, r.npg, r.nreg, r.iterm);
             if (ides == 1) desenho(r);
             else if (ides == 2) desnum(r);
             else if (ides == 0) finish();

@@ -115,6 +115,7 @@ void dialog(int& nbval, int& ival)
 
 void calceq(int ncle, int nna, int& nbval, int ipotpot, float xmin, float xmax, float ymin, float ymax, int ival)
 {
+    vt_field(ipotpot == 0);
     for (int n = 1; n <= nna; ++n) {
         if (ipotpot == 1) cmn4.vt(n) = ncle == 20 ? cmn4.vabs(n) : cmn4.v(n);
         else if (ipotpot == 0) cmn4.vt(n) = cmn3.campn(n);
@@ -150,11 +151,15 @@ void calcxy(float va, float vb, float xa, float ya, float xb, float yb, float vp
 
 void corta(int n1, int n2, int n3, float vp)
 {
-    const int n[3] = {n1, n2, n3};
+    corta({n1, n2, n3}, {cmn4.vt(n1), cmn4.vt(n2), cmn4.vt(n3)}, vp);
+}
+
+void corta(const int (&n)[3], const float (&v)[3], float vp)
+{
     bool drawn = false;
     for (int s = 0; s < 3; ++s) {
         const int a = n[s], b = n[(s + 1) % 3];
-        if (cmn4.vt(a) == vp && cmn4.vt(b) == vp) {
+        if (v[s] == vp && v[(s + 1) % 3] == vp) {
             line2(cmn4.x(a), cmn4.y(a), cmn4.x(b), cmn4.y(b));
             drawn = true;
         }
@@ -164,7 +169,7 @@ void corta(int n1, int n2, int n3, float vp)
     int np = 0;
     for (int s = 0; s < 3; ++s) {
         const int a = n[s], b = n[(s + 1) % 3];
-        const float va = cmn4.vt(a), vb = cmn4.vt(b);
+        const float va = v[s], vb = v[(s + 1) % 3];
         if ((va <= vp && vp <= vb) || (vb <= vp && vp <= va)) {
             calcxy(va, vb, cmn4.x(a), cmn4.y(a), cmn4.x(b), cmn4.y(b), vp, px[np], py[np]);
             ++np;
@@ -180,6 +185,8 @@ void trequi(int nea, int nna, int nbval, int ipotpot, int iprint, int inib)
     if (inib == 1) colour = 1;
     if (iprint == 0) colour = 14;
     gks::gsplci(colour);
+    const float width = level_line_width(iprint);
+    if (width != 1.0f) gks::gslwsc(width);
     // The conductors, for the lines of induced current.
     std::vector<char> skip;
     if (ipotpot == 2) {
@@ -195,11 +202,12 @@ void trequi(int nea, int nna, int nbval, int ipotpot, int iprint, int inib)
                 if (s < 0) s = std::fabs(conductivity(mat)) < 1.0e-10f ? 1 : 0;
                 if (s == 1) continue;
             }
-            const int n1 = cmn22.noa(e, 1), n2 = cmn22.noa(e, 2), n3 = cmn22.noa(e, 3);
-            const float a = cmn4.vt(n1), b = cmn4.vt(n2), c = cmn4.vt(n3);
-            if (std::min({a, b, c}) <= vp && vp <= std::max({a, b, c})) corta(n1, n2, n3, vp);
+            const float a = vtc(e, 1), b = vtc(e, 2), c = vtc(e, 3);
+            if (std::min({a, b, c}) <= vp && vp <= std::max({a, b, c}))
+                corta({cmn22.noa(e, 1), cmn22.noa(e, 2), cmn22.noa(e, 3)}, {a, b, c}, vp);
         }
     }
+    if (width != 1.0f) gks::gslwsc(1.0f);
     if (iprint == 0)
         menu::ecrdial(common::trimmed_right("Minimal/Maximal Values are:  " + common::fmt_e(cmn4.val(1), 9, 3) + "   " +
                                             common::fmt_e(cmn4.val(nbval), 9, 3)));

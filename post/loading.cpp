@@ -32,7 +32,7 @@ namespace {
 void allocate_tables()
 {
     for (Vec1<float>* t : {&cmn1.cotri, &cmn1.cotrf, &cmn1.cotria, &cmn1.cotriaf, &cmn3.campn, &cmn3.campnx,
-                           &cmn3.campny, &cmn3.somang, &cmn4.x, &cmn4.y, &cmn4.v, &cmn4.vi, &cmn4.vabs, &cmn4.vt,
+                           &cmn3.campny, &cmn3.camplo, &cmn3.camphi, &cmn3.somang, &cmn4.x, &cmn4.y, &cmn4.v, &cmn4.vi, &cmn4.vabs, &cmn4.vt,
                            &cmn44.vs, &cmn44.vsi, &cmn44.xcor, &cmn44.ycor, &cmn5.hx, &cmn5.hy, &cmn5.hxi,
                            &cmn5.hyi, &cmn5.hxq, &cmn5.hyq, &cmn5.hxqi, &cmn5.hyqi, &cmn5.vdadt, &cmn5.vjdadt,
                            &cmn5.vdadts})
@@ -42,6 +42,7 @@ void allocate_tables()
     cmn11.num.resize(max_polygon);
     cmn11.no.resize(max_elements, 5);
     cmn22.noa.resize(max_elements, 4);
+    for (Mat2<float>* t : {&cmn3.campc, &cmn3.campcx, &cmn3.campcy}) t->resize(max_elements, 3);
     cmn22.ktri.resize(max_elements, 9);
 }
 

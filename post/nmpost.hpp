@@ -111,7 +111,21 @@ void campos(int ncle, float freq, int ne, int nn, int iaxe, int ikind, int imag,
 // iprint 1 when drawing for a hard copy.
 void cores(int ncle, int nna, int nea, int idenspot, float xmin, float xmax, float ymin, float ymax, int iprint,
            int iaxe, float xlost);
-void tabel(int ncle, int nna, int idenspot, float xmin, float xmax, float ymin, float ymax, int iprint);
+// The legend: nine bands with their limits, inside the strip at the left of
+// the window, and above them the caption (the quantity and its unit).
+void tabel(int ncle, int nna, int idenspot, float xmin, float xmax, float ymin, float ymax, int iprint,
+           std::string_view caption = {});
+// The line width of level lines: thin on a hard copy (iprint 1), so that
+// many lines through a core do not hide its colours or hatching; thinnest
+// in colour.
+float level_line_width(int iprint);
+// The quantity and unit of a colour map, for its legend.
+std::string map_caption(const Run& r, int idenspot);
+// vt holds the field magnitude (its corners then read the field smoothed
+// per material), or a nodal quantity.
+void vt_field(bool on);
+// The plotted value at corner j of expanded triangle e.
+float vtc(int e, int j);
 // Extremes of vt over the nodes strictly inside the window, from start and -start.
 void vt_extremes(int nna, float xmin, float xmax, float ymin, float ymax, float start, float& vmin, float& vmax);
 // The part of expanded triangle i where vt <= cp: ip points (at most 5).
@@ -127,6 +141,8 @@ void dialog(int& nbval, int& ival);
 void calceq(int ncle, int nna, int& nbval, int ipotpot, float xmin, float xmax, float ymin, float ymax, int ival);
 void trequi(int nea, int nna, int nbval, int ipotpot, int iprint, int inib);
 void corta(int n1, int n2, int n3, float vp);
+// The same with the plotted values of the corners given.
+void corta(const int (&n)[3], const float (&v)[3], float vp);
 void calcxy(float va, float vb, float xa, float ya, float xb, float yb, float vp, float& xp1, float& yp1);
 void front(int nreg, int iprint);
 void regi(int nreg, int iprint, int inib, int iterm);
@@ -147,7 +163,9 @@ void segg(float xa, float ya, float xb, float yb);
 
 // ---- screens (screens.cpp) ----
 void limite(int nna, float& xmin, float& xmax, float& ymin, float& ymax);
-void escolha(int nna, int nbp, int& ides, int& npg);
+// The "Results---->" menu over the domain (its regions, sources and outer
+// boundary): ides 1 graphical, 2 numerical, 3 a new case (npg), 0 "End".
+void escolha(int nna, int nbp, int& ides, int& npg, int nreg, int iterm);
 void desenho(Run& r);
 
 // ---- the numerical screen (numerical.cpp) ----

@@ -44,7 +44,7 @@ void pot(int nea, int ncle, float xp, float yp, int ltri, float& bxa, float& bya
 {
     const auto& x = cmn4.x;
     const auto& y = cmn4.y;
-    const int n1 = cmn22.noa(ltri, 1), n2 = cmn22.noa(ltri, 2), n3 = cmn22.noa(ltri, 3), me = cmn22.noa(ltri, 4);
+    const int n1 = cmn22.noa(ltri, 1), n2 = cmn22.noa(ltri, 2), n3 = cmn22.noa(ltri, 3);
     const float det = area(x(n1), y(n1), x(n2), y(n2), x(n3), y(n3));
     // The linear shape functions of the three nodes at the point.
     const int n[3] = {n1, n2, n3};
@@ -60,14 +60,14 @@ void pot(int nea, int ncle, float xp, float yp, int ltri, float& bxa, float& bya
         for (int k = 0; k < 3; ++k) poti = poti + sh[k] * cmn4.vi(n[k]);
         return;
     }
-    // The smoothed field; at a node on an interface, the mean over the
-    // elements of this element's own material.
+    // The smoothed field: at each node the mean over the elements of this
+    // element's own material (an interface node, on the outer boundary as
+    // well, has one value on each side).
+    (void)nea;
     bxa = bya = 0.0f;
     for (int k = 0; k < 3; ++k) {
-        float fx = cmn3.campnx(n[k]), fy = cmn3.campny(n[k]);
-        if (cmn3.itno(n[k]) == 1) campfron(nea, n[k], me, fx, fy);
-        bxa = bxa + sh[k] * fx;
-        bya = bya + sh[k] * fy;
+        bxa = bxa + sh[k] * cmn3.campcx(ltri, k + 1);
+        bya = bya + sh[k] * cmn3.campcy(ltri, k + 1);
     }
 }
 

@@ -43,10 +43,14 @@ void open_menu_screen(int nna)
 
 } // namespace
 
-void escolha(int nna, int nbp, int& ides, int& npg)
+void escolha(int nna, int nbp, int& ides, int& npg, int nreg, int iterm)
 {
     npg = 0;
     open_menu_screen(nna);
+    // The domain under the menu: its regions, sources and outer boundary.
+    regi(nreg, 0, 0, iterm);
+    corr(nreg, 0, 0);
+    front(nreg, 0);
     menu::defamenu("Results", ' ');
     menu::defamenu(" ", ' ');
     menu::defamenu("---->", ' ');

@@ -7,7 +7,9 @@
 #include "post_fixture.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -273,4 +275,96 @@ TEST(PostDrawing, ParallelConductorsGiveApolloniusCircles)
         lo = std::min(lo, q.level), hi = std::max(hi, q.level);
     }
     EXPECT_LT(worst, 0.03 * (hi - lo));
+}
+
+// The capacitor's field map: the upper dielectric (oil, the greatest field,
+// uniform) lies wholly above the highest level, and each of its triangles is
+// painted in the last band's red.
+TEST(PostDrawing, ColourMapPaintsTheTopBand)
+{
+    const auto s = fixture::solve("cap_top", samples::sample("capacitor"), "\n\nS\n\n\nG\n");
+    const post::Run r = loaded("top", s.file, "prob\nE\n\n");
+    float xmin, xmax, ymin, ymax;
+    post::limite(r.nna, xmin, xmax, ymin, ymax);
+    Recorder w;
+    w.world(xmin, xmax, ymin, ymax);
+    post::cores(r.ncle, r.nna, r.nea, 0, xmin, xmax, ymin, ymax, 1, r.iaxe, r.xlost);
+    int top = 0;
+    for (int e = 1; e <= r.nea; ++e) {
+        bool above = true;
+        for (int j = 1; j <= 3; ++j) above = above && post::vtc(e, j) >= post::bcores.campes(9);
+        top += above;
+    }
+    ASSERT_GT(top, 50);
+    int colour = 0, red = 0;
+    for (const auto& c : w.rec.calls) {
+        if (c.op == "colour") colour = static_cast<int>(c.v[0]);
+        if (c.op == "fill" && colour == 3) ++red;
+    }
+    EXPECT_GE(red, top);
+}
+
+// The C-core's flux density in the air along the iron: the colour map (and
+// the level lines of the field) interpolate values smoothed over each
+// material separately, so the value painted near a corner of an air triangle
+// on the iron is the air's, as "by Points" gives it there -- not the iron's,
+// ten to twenty times larger.
+TEST(PostDrawing, FieldMapTakesEachMaterialsOwnValues)
+{
+    const post::Run r = loaded("ccore_map", solved_ccore(), "prob\n\n");
+    float xmin, xmax, ymin, ymax;
+    post::limite(r.nna, xmin, xmax, ymin, ymax);
+    int nbval = 9;
+    post::calceq(r.ncle, r.nna, nbval, 0, xmin, xmax, ymin, ymax, 1);   // the field, as the map takes it
+    float vmin, vmax;
+    post::vt_extremes(r.nna, xmin, xmax, ymin, ymax, 1.0e10f, vmin, vmax);
+    const float band = (vmax - vmin) / 9.0f;
+    int checked = 0, off = 0;
+    for (int e = 1; e <= r.nea; ++e) {
+        if (post::cmn22.noa(e, 4) != 1) continue;   // air
+        float cx = 0.0f, cy = 0.0f;
+        for (int j = 1; j <= 3; ++j) cx += post::cmn4.x(post::cmn22.noa(e, j)) / 3.0f, cy += post::cmn4.y(post::cmn22.noa(e, j)) / 3.0f;
+        for (int j = 1; j <= 3; ++j) {
+            const int n = post::cmn22.noa(e, j);
+            if (post::cmn3.itno(n) != 1) continue;   // on an interface
+            // A point inside the triangle close to that corner.
+            const float px = post::cmn4.x(n) + 0.1f * (cx - post::cmn4.x(n)), py = post::cmn4.y(n) + 0.1f * (cy - post::cmn4.y(n));
+            float bx, by, p, pim;
+            post::pot(r.nea, r.ncle, px, py, e, bx, by, p, pim);
+            const float point = std::sqrt(bx * bx + by * by);
+            const float painted = 0.9f * post::vtc(e, j) + (0.1f / 3.0f) * (post::vtc(e, 1) + post::vtc(e, 2) + post::vtc(e, 3));
+            ++checked;
+            off += std::fabs(painted - point) > band;
+        }
+    }
+    ASSERT_GT(checked, 20);
+    EXPECT_EQ(off, 0) << "of " << checked;
+}
+
+// The C-core's arrows on the screen: not in the white of the flux lines
+// they run along, and long enough that the air's directions show although
+// its field is fifty times weaker than the iron's (no arrow is shorter than
+// a fifth of the longest; they were a tenth).
+TEST(PostDrawing, ArrowsStandOutOfTheFluxLines)
+{
+    const post::Run r = loaded("arrows", solved_ccore(), "prob\n\n");
+    float xmin, xmax, ymin, ymax;
+    post::limite(r.nna, xmin, xmax, ymin, ymax);
+    Recorder w;
+    w.world(xmin, xmax, ymin, ymax);
+    post::vector(r.ncle, r.nea, r.ikind, r.imag, r.nrtip, xmin, xmax, ymin, ymax, 0, 0);
+    std::set<int> colours;
+    for (const auto& c : w.rec.calls)
+        if (c.op == "colour") colours.insert(static_cast<int>(c.v[0]));
+    EXPECT_EQ(colours.count(14), 0u);
+    // Each arrow is three segments, the first from its tip along its side.
+    const auto lines = w.lines();
+    std::vector<float> sides;
+    for (std::size_t i = 0; i + 2 < lines.size(); i += 3) {
+        const auto& l = lines[i];
+        sides.push_back(std::hypot(l[1].first - l[0].first, l[1].second - l[0].second));
+    }
+    ASSERT_GT(sides.size(), 200u);
+    std::sort(sides.begin(), sides.end());
+    EXPECT_GE(sides[sides.size() / 2], 0.19f * sides.back());
 }
