@@ -257,14 +257,17 @@ void cores(int ncle, int nna, int nea, int idenspot, float xmin, float xmax, flo
 
 std::string map_caption(const Run& r, int idenspot)
 {
-    if (idenspot == 2) return "J (A/m2)";
+    if (idenspot == 2)
+        return "J (A/m2)\nLosses=" + common::fmt_e(r.xlost, 10, 3) + (r.iaxe == 0 ? " W/m" : " W");
     if (idenspot == 0) {
         if (r.iterm == 1) return "|grad T| (K/m)";
         return r.ikind == 1 || r.imag == 1 ? "|B| (T)" : "|E| (V/m)";
     }
-    if (r.iterm == 1) return "T (C)";
-    if (r.ikind == 1) return r.iaxe == 1 ? "2 pi r A (Wb)" : "A (Wb/m)";
-    return r.imag == 1 ? "U (A)" : "V (V)";
+    // A complex potential is mapped by its modulus.
+    const std::string a = r.ncle == 20 ? "|" : "";
+    if (r.iterm == 1) return a + "T" + a + " (C)";
+    if (r.ikind == 1) return r.iaxe == 1 ? a + "2 pi r A" + a + " (Wb)" : a + "A" + a + " (Wb/m)";
+    return a + (r.imag == 1 ? "U" : "V") + a + (r.imag == 1 ? " (A)" : " (V)");
 }
 
 void tabel(int ncle, int nna, int idenspot, float xmin, float xmax, float ymin, float ymax, int iprint,
@@ -348,9 +351,19 @@ void tabel(int ncle, int nna, int idenspot, float xmin, float xmax, float ymin, 
         gks::gtx(xl, y, labels[static_cast<std::size_t>(k)]);
     }
     if (!caption.empty()) {
-        fit(caption, 0.94f * (x2 - xl));
+        // One or two lines (the second, the losses of induced currents).
+        const std::size_t cut = caption.find('\n');
+        const std::string_view first = caption.substr(0, cut);
+        const std::string_view second = cut == std::string_view::npos ? std::string_view{} : caption.substr(cut + 1);
+        fit(first, 0.94f * (x2 - xl));
+        if (!second.empty()) fit(second, 0.94f * (x2 - xl));
         gks::gstxci(iprint == 0 ? 14 : 1);
-        gks::gtx(xl, ymin + 9.35f * h, caption);
+        if (second.empty()) {
+            gks::gtx(xl, ymin + 9.35f * h, first);
+        } else {
+            gks::gtx(xl, ymin + 9.55f * h, first);
+            gks::gtx(xl, ymin + 9.15f * h, second);
+        }
     }
 }
 
