@@ -62,7 +62,7 @@ constexpr int band_hatch[10] = {0, 0, 53, 44, 33, 24, 36, 25, 16, 15};
 
 // Hatch lines are drawn thin (where the device draws line widths), so that
 // the level lines and outlines drawn over them stand out.
-constexpr float hatch_width = 0.2f;
+constexpr float hatch_width = 0.3f;
 
 // The part of triangle e whose value lies in (lo, hi]: the triangle cut by
 // the two levels (the value is linear over it).
