@@ -1,11 +1,13 @@
 // Magnetic energy and coenergy over the whole mesh, and the self or mutual
 // inductance of sources from the potentials of their conductors.
+#include "integrals.hpp"
 #include "nmpost.hpp"
 
 #include "common/numfmt.hpp"
 #include "menu/menu.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 namespace post {
 
@@ -60,43 +62,71 @@ ElementBH element_bh(const Run& r, int m, float xc, float yc, float gx, float gy
     return f;
 }
 
+Solution solution_of(const Run& r)
+{
+    Solution s;
+    s.ior = parm1.ior;
+    s.iaxe = r.iaxe, s.ikind = r.ikind, s.ncle = r.ncle, s.nrtip = r.nrtip, s.imag = r.imag;
+    s.ne = r.ne;
+    s.no = &cmn11.no;
+    s.x = &cmn4.x, s.y = &cmn4.y, s.v = &cmn4.v, s.vi = &cmn4.vi;
+    s.nns = r.nns;
+    s.ktri = &cmn22.ktri;
+    s.xcor = &cmn44.xcor, s.ycor = &cmn44.ycor, s.vs = &cmn44.vs, s.vsi = &cmn44.vsi;
+    s.cotri = &cmn1.cotri;
+    const int ikind = r.ikind, nrtip = r.nrtip;
+    s.material = [ikind, nrtip](int m, double fx, double fy) {
+        float mu, cx, cy, cr, ct, sigma, vx, vy;
+        perm(m, static_cast<float>(fx), static_cast<float>(fy), mu, cx, cy, cr, ct, sigma, vx, vy, ikind, nrtip);
+        MaterialAt a;
+        a.mu = mu, a.bcx = cx, a.bcy = cy, a.bcr = cr, a.bct = ct;
+        a.magnet = tipoc1.tipo(m) == "IMA";
+        a.saturable = tipoc1.tipo(m) == "SAT";
+        return a;
+    };
+    s.curve_energy = [](int m, double h, double b) {
+        return static_cast<double>(curve_energy(m, static_cast<float>(h), static_cast<float>(b)));
+    };
+    return s;
+}
+
 bool energy_sums(const Run& r, float& w, float& wc)
 {
-    w = wc = 0.0f;
-    if (r.ikind != 1 && r.imag != 1) return false;
-    for (int e = 1; e <= r.nea; ++e) {
-        const int m = cmn22.noa(e, 4);
-        const int n1 = cmn22.noa(e, 1), n2 = cmn22.noa(e, 2), n3 = cmn22.noa(e, 3);
-        const auto& x = cmn4.x;
-        const auto& y = cmn4.y;
-        const float d = area(x(n1), y(n1), x(n2), y(n2), x(n3), y(n3)) / 2.0f;
-        const float xc = (x(n1) + x(n2) + x(n3)) / 3.0f, yc = (y(n1) + y(n2) + y(n3)) / 3.0f;
-        const float vol = d * (r.iaxe == 1 ? (parm1.pi + parm1.pi) * yc : 1.0f);
-        const ElementBH f = element_bh(r, m, xc, yc, cmn5.hx(e), cmn5.hy(e), cmn5.hxi(e), cmn5.hyi(e));
-        const float bx = std::sqrt(f.bx * f.bx + f.bxi * f.bxi), by = std::sqrt(f.by * f.by + f.byi * f.byi);
-        const float hx = std::sqrt(f.hx * f.hx + f.hxi * f.hxi), hy = std::sqrt(f.hy * f.hy + f.hyi * f.hyi);
-        const float b = std::sqrt(bx * bx + by * by), h = std::sqrt(hx * hx + hy * hy);
-        const std::string& type = tipoc1.tipo(m);
-        if (r.nrtip == 0 || type != "SAT") {
-            const float s = type == "IMA" ? -1.0f : 1.0f;
-            const float en = s * h * b * vol / 2.0f;
-            w = w + en;
-            wc = wc + en;
-            continue;
-        }
-        const float en = curve_energy(m, h, b) * vol;
-        w = w + en;
-        wc = wc + (b * h * vol - en);
-    }
-    return true;
+    double a, b;
+    const bool ok = magnetic_energy(solution_of(r), a, b);
+    w = static_cast<float>(a);
+    wc = static_cast<float>(b);
+    return ok;
+}
+
+float electric_energy(const Run& r)
+{
+    return static_cast<float>(electric_energy(solution_of(r)) * eps0 / static_cast<double>(parm1.xm0));
+}
+
+float energy_error(const Run& r) { return static_cast<float>(energy_error(solution_of(r)).relative()); }
+
+std::string error_text(float rel)
+{
+    const double pc = 100.0 * rel;
+    char b[32];
+    if (pc >= 10.0) std::snprintf(b, sizeof b, "%.0f", pc);
+    else if (pc >= 1.0) std::snprintf(b, sizeof b, "%.1f", pc);
+    else std::snprintf(b, sizeof b, "%.1g", pc);
+    return std::string("+-") + b + "%";
 }
 
 void energ(const Run& r)
 {
+    const std::string unit = r.iaxe == 1 ? " (Joules)" : " (Joules/m)";
+    const std::string est = " (" + error_text(energy_error(r)) + ")";
+    if (r.ikind == 0 && r.imag == 0) {
+        menu::ecrdial("Electric Energy=" + fmt_e(electric_energy(r), 10, 4) + est + unit);
+        return;
+    }
     float w, wc;
     if (!energy_sums(r, w, wc)) return;
-    menu::ecrdial("Magnetic Energy=" + fmt_e(w, 10, 4) + "    Magnetic Coenergy=" + fmt_e(wc, 10, 4) +
-                  (r.iaxe == 1 ? " (Joules)" : " (Joules/m)"));
+    menu::ecrdial("Magnetic Energy=" + fmt_e(w, 10, 4) + est + "  Magnetic Coenergy=" + fmt_e(wc, 10, 4) + unit);
 }
 
 // ---- inductance ----
@@ -104,37 +134,33 @@ void energ(const Run& r)
 Inductance inductance(const Run& r, float freq, int k1, int k2, float n1, float n2, float j1)
 {
     Inductance l;
-    float i1 = 0.0f, phr = 0.0f, phi = 0.0f;
-    for (int e = 1; e <= r.nea; ++e) {
-        const int k = source_number(e);
-        if (k != k1 && k != k2) continue;
-        const int a = cmn22.noa(e, 1), b = cmn22.noa(e, 2), c = cmn22.noa(e, 3);
-        const float d = area(cmn4.x(a), cmn4.y(a), cmn4.x(b), cmn4.y(b), cmn4.x(c), cmn4.y(c)) / 2.0f;
-        if (k == k1) {
-            l.s1 = l.s1 + d;
-            i1 = i1 + j1 * d * 1.0e6f;
-            if (r.ncle == 20) {
-                l.ir = l.ir + j1 * d * std::cos(cmn1.cotriaf(e)) * 1.0e6f / n1;
-                l.ii = l.ii + j1 * d * std::sin(cmn1.cotriaf(e)) * 1.0e6f / n1;
-            }
-        }
-        if (k == k2) {
-            const float s = cmn1.cotria(e) < 0.0f ? -1.0f : 1.0f;
-            l.s2 = l.s2 + d;
-            phr = phr + d * s * ((cmn4.v(a) + cmn4.v(b) + cmn4.v(c)) / 3.0f);
-            if (r.ncle == 20) phi = phi + d * s * ((cmn4.vi(a) + cmn4.vi(b) + cmn4.vi(c)) / 3.0f);
+    const Solution s = solution_of(r);
+    double i1 = 0.0, ir = 0.0, ii = 0.0;
+    std::vector<IntPoint> pts;
+    for (int e : source_elements(s, k1)) {
+        element_points(s, e, pts);
+        double d = 0.0;
+        for (const IntPoint& p : pts) d += p.da;
+        l.s1 = l.s1 + static_cast<float>(d);
+        i1 += j1 * d * 1.0e6;
+        if (r.ncle == 20) {
+            ir += j1 * d * std::cos(cmn1.cotrf(e)) * 1.0e6 / n1;
+            ii += j1 * d * std::sin(cmn1.cotrf(e)) * 1.0e6 / n1;
         }
     }
+    l.ir = static_cast<float>(ir);
+    l.ii = static_cast<float>(ii);
+    const CoilSums c = coil_sums(s, k2);
+    l.s2 = static_cast<float>(c.area);
     if (r.ncle != 20) {
-        l.current = i1 / n1;
-        l.l = n2 * (phr / l.s2) / l.current;
+        l.current = static_cast<float>(i1 / n1);
+        l.l = static_cast<float>(n2 * (c.phr / c.area) / (i1 / n1));
         return l;
     }
-    phr = n2 * phr / l.s2;
-    phi = n2 * phi / l.s2;
-    const float den = l.ir * l.ir + l.ii * l.ii;
-    l.l = (l.ii * phi + l.ir * phr) / den;
-    l.res = ((l.ir * phi - l.ii * phr) / den) * freq * (parm1.pi + parm1.pi);
+    const double phr = n2 * c.phr / c.area, phi = n2 * c.phi / c.area;
+    const double den = ir * ir + ii * ii;
+    l.l = static_cast<float>((ii * phi + ir * phr) / den);
+    l.res = static_cast<float>(((ir * phi - ii * phr) / den) * freq * (parm1.pi + parm1.pi));
     return l;
 }
 
@@ -143,7 +169,7 @@ std::string inductance_text(const Run& r, const Inductance& l)
     const std::string hu = r.iaxe == 1 ? "(H)  " : "(H/m)";
     if (r.ncle != 20)
         return "Inductance=" + fmt_e(l.l, 10, 4) + " " + hu + "   Area=" + fmt_e(l.s2, 9, 3) + "    Current=" +
-               fmt_e(l.current, 10, 4) + " (A)";
+               fmt_e(l.current, 10, 4) + " (A)" + (l.err >= 0.0f ? " " + error_text(l.err) : std::string());
     return "I/turnR,I(" + fmt_e(l.ir, 9, 3) + ";" + fmt_e(l.ii, 9, 3) + ")(A)    L=" + fmt_e(l.l, 10, 4) + hu +
            "   Res=" + fmt_e(l.res, 10, 4) + (r.iaxe == 1 ? "(Ohm)  " : "(Ohm/m)");
 }
@@ -198,7 +224,10 @@ void indutc(const Run& r, float freq)
                                                        : "Enter J(A/mm**2) used in the Solver ") +
                                       " for source" + fmt_i(k1, 2) + "=");
     const float n1 = k1 == k2 ? n2 : ask_field_number(conductors_prompt(k1));
-    menu::ecrdial(inductance_text(r, inductance(r, freq, k1, k2, n1, n2, j1)));
+    Inductance l = inductance(r, freq, k1, k2, n1, n2, j1);
+    // L = 2 W / I^2 (and a mutual one from the same fields): the energy's estimate.
+    if (r.ncle != 20) l.err = energy_error(r);
+    menu::ecrdial(inductance_text(r, l));
 }
 
 } // namespace post

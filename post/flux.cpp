@@ -1,5 +1,6 @@
 // The flux crossing a line, the flux linkage of a coil picked with the
 // mouse, and the point-in-region search the region evaluations share.
+#include "integrals.hpp"
 #include "nmpost.hpp"
 
 #include "common/console.hpp"
@@ -243,33 +244,70 @@ std::string flux_text(const Run& r, const Flux& f)
     return "Flux=" + fmt_e(f.fitot, 9, 4);
 }
 
-bool flux(const Run& r, int ipon, Flux& f)
+bool enclosed_charge(const Run& r, int ipon, int icar, Charge& q)
+{
+    q = Charge{};
+    if (r.ikind != 0 || r.imag != 0 || r.iterm != 0) return false;
+    std::vector<LinePiece> pieces;
+    if (icar == 0 && !force_pieces(r, ipon, icar, pieces)) return false;
+    std::vector<double> xs, ys;
+    if (!closed_polygon(ipon, icar, pieces, xs, ys)) return false;
+    const BandForce b = band_force(solution_of(r), xs, ys, parm1.xm0, eps0);
+    q.q = static_cast<float>(b.charge);
+    q.band = b.elements;
+    return true;
+}
+
+std::string charge_text(const Run& r, const Flux& f, const Charge& q)
+{
+    return "Flux=" + fmt_e(f.fitot, 9, 4) + "   Charge=" + fmt_e(q.q, 10, 4) + (r.iaxe == 1 ? " (C)" : " (C/m)");
+}
+
+std::string capacitance_text(const Run& r, const Charge& q, float volts)
+{
+    return "Charge=" + fmt_e(q.q, 10, 4) + (r.iaxe == 1 ? " (C)" : " (C/m)") + "   Capacitance=" +
+           fmt_e(q.q / volts, 10, 4) + (r.iaxe == 1 ? " (F)" : " (F/m)");
+}
+
+bool flux(const Run& r, int ipon, Flux& f, int icar)
 {
     if (!flux_values(r, ipon, f)) {
         menu::ecrdial("The Line Crosses a Part outside the Mesh: no Flux");
         return false;
     }
-    menu::ecrdial(flux_text(r, f));
+    Charge q;
+    if (!enclosed_charge(r, ipon, icar, q)) {
+        menu::ecrdial(flux_text(r, f));
+        return true;
+    }
+    // A closed line of an electric problem: the charge it holds, and the
+    // capacitance for the voltage typed (Enter: none).
+    for (;;) {
+        menu::ecrdial(charge_text(r, f, q) + "  Volts (or <Enter>)=");
+        const std::string line = menu::litdial(80);
+        if (line.find_first_not_of(' ') == std::string::npos) break;
+        float v;
+        if (common::read_free(line, &v, 1) && v != 0.0f) {
+            menu::ecrdial(capacitance_text(r, q, v));
+            return true;
+        }
+    }
+    menu::ecrdial(charge_text(r, f, q));
     return true;
 }
 
 // ---- flux linkage ----
 
-Linkage linkage(int nea, int ncle, int k, float conductors)
+Linkage linkage(const Run& r, int k, float conductors)
 {
+    // The mean of the flux function over the coil's cross-section, each
+    // element with its own shape functions; a conductor of the other sign
+    // counts negatively.
+    const CoilSums c = coil_sums(solution_of(r), k);
     Linkage l;
-    float phr = 0.0f, phi = 0.0f;
-    for (int e = 1; e <= nea; ++e) {
-        if (source_number(e) != k) continue;
-        const int n1 = cmn22.noa(e, 1), n2 = cmn22.noa(e, 2), n3 = cmn22.noa(e, 3);
-        const float d = area(cmn4.x(n1), cmn4.y(n1), cmn4.x(n2), cmn4.y(n2), cmn4.x(n3), cmn4.y(n3)) / 2.0f;
-        const float s = cmn1.cotria(e) < 0.0f ? -1.0f : 1.0f;
-        l.area = l.area + d;
-        phr = phr + d * s * ((cmn4.v(n1) + cmn4.v(n2) + cmn4.v(n3)) / 3.0f);
-        if (ncle == 20) phi = phi + d * s * ((cmn4.vi(n1) + cmn4.vi(n2) + cmn4.vi(n3)) / 3.0f);
-    }
-    l.real = conductors * phr / l.area;
-    l.imag = conductors * phi / l.area;
+    l.area = static_cast<float>(c.area);
+    l.real = static_cast<float>(conductors * c.phr / c.area);
+    l.imag = static_cast<float>(conductors * c.phi / c.area);
     return l;
 }
 
@@ -296,7 +334,7 @@ void fllink(const Run& r)
         const int k = pick_source(r.nea, r.nreg, "Click Inside Region where Flux will be Calculated");
         if (k == 0) continue;
         const float n = ask_field_number(conductors_prompt(k));
-        menu::ecrdial(linkage_text(r, linkage(r.nea, r.ncle, k, n)));
+        menu::ecrdial(linkage_text(r, linkage(r, k, n)));
     }
 }
 

@@ -2,6 +2,7 @@
 // the torque about the origin and, for complex fields, the continuous and
 // double-frequency parts), and the Laplace force J x B on the conductors of
 // a source or on the eddy currents of a region picked with the mouse.
+#include "integrals.hpp"
 #include "nmpost.hpp"
 
 #include "common/console.hpp"
@@ -104,10 +105,116 @@ void turn(float& cx, float& cy, float c, float s)
 
 } // namespace
 
+namespace {
+
+// Pieces per element crossed: a few, so that the second-order field, which
+// varies inside an element, is integrated well too.
+constexpr int pieces_per_element = 4;
+
+// The size of expanded triangle e: its area's square root.
+float triangle_size(int e)
+{
+    const int n1 = cmn22.noa(e, 1), n2 = cmn22.noa(e, 2), n3 = cmn22.noa(e, 3);
+    return std::sqrt(std::fabs(area(cmn4.x(n1), cmn4.y(n1), cmn4.x(n2), cmn4.y(n2), cmn4.x(n3), cmn4.y(n3))) / 2.0f);
+}
+
+// The straight segment a-b cut where it crosses the sides of the expanded
+// triangles, each crossing into pieces_per_element pieces; false when part
+// of it lies outside the mesh.
+bool straight_pieces(const Run& r, double xa, double ya, double xb, double yb, std::vector<LinePiece>& out)
+{
+    const double len = std::hypot(xb - xa, yb - ya);
+    if (len <= 0.0) return true;
+    const double dx = (xb - xa) / len, dy = (yb - ya) / len;
+    const double step = 1.0e-6 * len;
+    double t = 0.0;
+    int guard = 0;
+    while (t < len && ++guard < 4000000) {
+        const double tp = std::min(t + step, 0.5 * (t + len));
+        const int e = locate_expanded(static_cast<float>(xa + tp * dx), static_cast<float>(ya + tp * dy), r.nea);
+        if (e == 0) return false;
+        // Where the segment leaves the triangle: the first barycentric
+        // coordinate that falls to 0 beyond t.
+        double px[3], py[3];
+        for (int k = 0; k < 3; ++k) px[k] = cmn4.x(cmn22.noa(e, k + 1)), py[k] = cmn4.y(cmn22.noa(e, k + 1));
+        const double det = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+        double exit = len;
+        for (int k = 0; k < 3 && det != 0.0; ++k) {
+            const int i = (k + 1) % 3, j = (k + 2) % 3;
+            // lambda_k(P) = ((xj - xi)(yP - yi) - (xP - xi)(yj - yi)) / det
+            const double l0 = ((px[j] - px[i]) * (ya - py[i]) - (xa - px[i]) * (py[j] - py[i])) / det;
+            const double dl = ((px[j] - px[i]) * dy - dx * (py[j] - py[i])) / det;
+            if (dl < 0.0) {
+                const double te = -l0 / dl;
+                if (te > tp) exit = std::min(exit, te);
+            }
+        }
+        if (exit <= t + step) exit = std::min(len, t + step);
+        const int n = exit - t > 2.0 * step ? pieces_per_element : 1;
+        for (int k = 0; k < n; ++k) {
+            const double t1 = t + (exit - t) * k / n, t2 = t + (exit - t) * (k + 1) / n;
+            out.push_back({static_cast<float>(xa + t1 * dx), static_cast<float>(ya + t1 * dy),
+                           static_cast<float>(xa + t2 * dx), static_cast<float>(ya + t2 * dy)});
+        }
+        t = exit;
+    }
+    return true;
+}
+
+} // namespace
+
+bool force_pieces(const Run& r, int ipon, int icar, std::vector<LinePiece>& out)
+{
+    out.clear();
+    if (icar == 1) {
+        for (int i = 1; i < ipon; ++i)
+            if (!straight_pieces(r, line.xline(i), line.yline(i), line.xline(i + 1), line.yline(i + 1), out))
+                return false;
+        return true;
+    }
+    // Polar arcs: the text's pieces, or more where the elements along the arc
+    // are small (a few pieces per element).
+    for (int i = 1; i < ipon; ++i) {
+        const float xa = line.xline(i), ya = line.yline(i), xb = line.xline(i + 1), yb = line.yline(i + 1);
+        float ra = std::sqrt(xa * xa + ya * ya), rb = std::sqrt(xb * xb + yb * yb);
+        float aa = std::atan2(ya, xa), ab = std::atan2(yb, xb);
+        if (aa < 0.0f) aa = aa + 6.283185f;
+        if (ab < 0.0f) ab = ab + 6.283185f;
+        if (ab < aa) {
+            std::swap(ra, rb);
+            std::swap(aa, ab);
+        }
+        const float chord = std::sqrt((xb - xa) * (xb - xa) + (yb - ya) * (yb - ya));
+        const float len = (chord + (ab - aa) * (ra + rb) / 2.0f) / 2.0f;
+        float hmin = 0.0f;
+        constexpr int probes = 256;
+        for (int k = 0; k <= probes; ++k) {
+            const float f = static_cast<float>(k) / probes, rr = ra + (rb - ra) * f, a = aa + (ab - aa) * f;
+            const int e = locate_expanded(rr * std::cos(a), rr * std::sin(a), r.nea);
+            if (e == 0) return false;
+            const float h = triangle_size(e);
+            if (hmin == 0.0f || h < hmin) hmin = h;
+        }
+        // The text's count: trunc(trunc(len / (dpad / 5) + 0.5) * 20), at most 2498.
+        const float q = len / (r.dpad / 5.0f) + 0.5f;
+        const int m0 = q < 1.0e6f ? std::min(static_cast<int>(static_cast<float>(static_cast<int>(q)) * 20.0f), 2498) : 2498;
+        const int m = std::min(std::max(m0, static_cast<int>(pieces_per_element * len / hmin) + 1), 100000);
+        const float dr = (rb - ra) / static_cast<float>(m), da = (ab - aa) / static_cast<float>(m);
+        for (int k = 0; k < m; ++k) {
+            const float r1 = ra + dr * static_cast<float>(k), a1 = aa + da * static_cast<float>(k);
+            const float r2 = ra + dr * static_cast<float>(k + 1), a2 = aa + da * static_cast<float>(k + 1);
+            out.push_back({r1 * std::cos(a1), r1 * std::sin(a1), r2 * std::cos(a2), r2 * std::sin(a2)});
+        }
+    }
+    return true;
+}
+
 bool line_forces(const Run& r, int ipon, int icar, int iflu, LineForce& t)
 {
     t = LineForce{};
-    for (const LinePiece& p : line_pieces(ipon, icar, r.dpad)) {
+    std::vector<LinePiece> pieces;
+    if (!force_pieces(r, ipon, icar, pieces)) return false;
+    for (const LinePiece& p : pieces) {
         PieceForce f;
         if (!tenmax(p.x1, p.y1, p.x2, p.y2, r, f)) return false;
         const float xm = (p.x1 + p.x2) / 2.0f, ym = (p.y1 + p.y2) / 2.0f;
@@ -143,7 +250,57 @@ bool line_forces(const Run& r, int ipon, int icar, int iflu, LineForce& t)
         t.fyc = t.fyc + f.fyc, t.fyar = t.fyar + f.fyar, t.fyai = t.fyai + f.fyai;
         ++t.pieces;
     }
+    // A closed line: the weighted stress over the band of elements it
+    // crosses, from the element fields and from the recovered field.
+    std::vector<double> xs, ys;
+    if (closed_polygon(ipon, icar, pieces, xs, ys)) {
+        t.closed = true;
+        const BandForce b = band_force(solution_of(r), xs, ys, parm1.xm0, eps0);
+        t.wfx = static_cast<float>(b.fx), t.wfy = static_cast<float>(b.fy);
+        t.wfxs = static_cast<float>(b.fxs), t.wfys = static_cast<float>(b.fys);
+        t.wt = static_cast<float>(b.torque);
+        t.band = b.elements;
+        t.magnetic_band = b.magnetic_band;
+    }
     return true;
+}
+
+bool closed_polygon(int ipon, int icar, const std::vector<LinePiece>& pieces, std::vector<double>& xs,
+                    std::vector<double>& ys)
+{
+    xs.clear(), ys.clear();
+    if (ipon < 3) return false;
+    float ext = 0.0f;
+    for (int i = 2; i <= ipon; ++i)
+        ext = std::max(ext, std::hypot(line.xline(i) - line.xline(1), line.yline(i) - line.yline(1)));
+    const float gap = std::hypot(line.xline(ipon) - line.xline(1), line.yline(ipon) - line.yline(1));
+    if (!(ext > 0.0f) || gap > 1.0e-4f * ext) return false;
+    if (icar == 1) {
+        for (int i = 1; i < ipon; ++i) xs.push_back(line.xline(i)), ys.push_back(line.yline(i));
+    } else {
+        for (const LinePiece& p : pieces) xs.push_back(p.x1), ys.push_back(p.y1);
+    }
+    return xs.size() >= 3;
+}
+
+float band_error(const LineForce& t)
+{
+    const float f = std::hypot(t.wfx, t.wfy);
+    return f > 0.0f ? std::hypot(t.wfxs - t.wfx, t.wfys - t.wfy) / f : 0.0f;
+}
+
+void say_cross_checks(const Run& r, const LineForce& t, const std::string& u)
+{
+    // The weighted stress over the elements the line crosses, in Cartesian
+    // components, with its estimated error (its difference from the same
+    // integral of the recovered field).
+    auto pair = [&](float fx, float fy) {
+        return "Fx=" + fmt_e(fx, 10, 4) + (r.iaxe == 0 ? "  Fy=" + fmt_e(fy, 10, 4) : std::string()) + u;
+    };
+    say(" Cross-checks (closed line, " + std::to_string(t.band) + " elements in the band):");
+    say("   Weighted Stress   " + pair(t.wfx, t.wfy) + " " + error_text(band_error(t)));
+    say("   Recovered Field   " + pair(t.wfxs, t.wfys));
+    if (t.magnetic_band) say("   (the band crosses a magnetic material: the stress of vacuum does not hold there)");
 }
 
 void forces(const Run& r, int ipon, float freq, int icar, int iflu)
@@ -169,10 +326,13 @@ void forces(const Run& r, int ipon, float freq, int icar, int iflu)
             say("   Radial  Force=" + fmt_e(t.fx, 10, 4) + u);
             say("   Tangent Force=" + fmt_e(t.fy, 10, 4) + u);
         }
+        if (t.closed) say_cross_checks(r, t, u);
         if (iflu == 4) {
             common::blank_lines(2);
             say(" Torque=" + fmt_e(t.t, 10, 4) + " Nm/Dept" + "  (by Fields directly from Mesh Elements)");
             say(" Torque=" + fmt_e(t.t1, 10, 4) + " Nm/Dept" + "  (by Fields from Element Shape Functions)");
+            if (t.closed && r.iaxe == 0)
+                say(" Torque=" + fmt_e(t.wt, 10, 4) + " Nm/Dept" + "  (by Weighted Stress over the Band)");
         }
     } else {
         common::blank_lines(2);
@@ -347,15 +507,76 @@ void region_screen(float xmin, float xmax, float ymin, float ymax, F evaluate)
 
 } // namespace
 
+ConductorForce conductor_force(const Run& r, int k, float xp, float yp, int lproc, float j)
+{
+    ConductorForce c;
+    const Solution s = solution_of(r);
+    const std::vector<int> all = source_elements(s, k);
+    // The element of the source under the point; else the first whose
+    // centre lies in the region clicked.
+    int seed = 0;
+    for (int e : all) {
+        const int n[4] = {cmn11.no(e, 1), cmn11.no(e, 2), cmn11.no(e, 3), cmn11.no(e, 4)};
+        auto in = [&](int a, int b, int d) {
+            return mesh2::in_triangle(xp, yp, cmn4.x(a), cmn4.y(a), cmn4.x(b), cmn4.y(b), cmn4.x(d), cmn4.y(d));
+        };
+        if (in(n[0], n[1], n[2]) || (n[3] != 0 && in(n[0], n[2], n[3]))) {
+            seed = e;
+            break;
+        }
+    }
+    for (std::size_t i = 0; seed == 0 && i < all.size(); ++i) {
+        const int e = all[i], nc = cmn11.no(e, 4) != 0 ? 4 : 3;
+        float xc = 0.0f, yc = 0.0f;
+        for (int q = 1; q <= nc; ++q) xc = xc + cmn4.x(cmn11.no(e, q)), yc = yc + cmn4.y(cmn11.no(e, q));
+        xc = xc / static_cast<float>(nc), yc = yc / static_cast<float>(nc);
+        if (in_region(xc, yc, lproc, r.nreg)) seed = e;
+    }
+    if (seed == 0 && !all.empty()) seed = all.front();
+    if (seed == 0) return c;
+    const Laplace one = laplace_on(s, conductor_of(s, seed), j), net = laplace_on(s, all, j);
+    c.fx = static_cast<float>(one.fx), c.fy = static_cast<float>(one.fy);
+    c.cx = static_cast<float>(one.cx), c.cy = static_cast<float>(one.cy);
+    c.count = one.count;
+    c.sfx = static_cast<float>(net.fx), c.sfy = static_cast<float>(net.fy);
+    c.scount = net.count;
+    return c;
+}
+
+std::string conductor_force_text(const Run& r, const ConductorForce& c)
+{
+    return "Conductor Fx=" + fmt_e(c.fx, 10, 4) + " Fy=" + fmt_e(c.fy, 10, 4) + "  Source Fx=" + fmt_e(c.sfx, 10, 4) +
+           " Fy=" + fmt_e(c.sfy, 10, 4) + (r.iaxe == 1 ? " (N)" : " (N/m)");
+}
+
 void bilforce(const Run& r, float xmin, float xmax, float ymin, float ymax)
 {
     region_screen(xmin, xmax, ymin, ymax, [&](float size) {
-        const int k = pick_source(r.nea, r.nreg, "Click Inside Region where Forces will be Calculated");
-        if (k == 0) return;
-        float jr, ji = 0.0f;
+        menu::ecrdial("Click Inside Region where Forces will be Calculated");
+        float xp, yp;
+        wait_click(xp, yp);
+        const int lproc = polig(xp, yp, r.nreg);
+        if (lproc == 0) {
+            menu::ecrdial("The Point is outside every Region");
+            return;
+        }
+        const int k = region_source(r.nea, r.nreg, lproc);
+        if (k == 0) {
+            menu::ecrdial("There is no Source in this Region");
+            return;
+        }
         if (r.ncle != 20) {
-            jr = ask_field_number("Value of J Imposed for Source " + fmt_i(k, 2) + " (A/mm2) =") * 1.0e6f;
-        } else {
+            // The conductor clicked (the connected elements of this source and
+            // sign) and, on the same line, the whole source's net force.
+            const float j = ask_field_number("Value of J Imposed for Source " + fmt_i(k, 2) + " (A/mm2) =") * 1.0e6f;
+            const ConductorForce c = conductor_force(r, k, xp, yp, lproc, j);
+            menu::ecrdial(conductor_force_text(r, c));
+            gks::gsplci(1);
+            flexa(c.cx, c.cy, size, std::atan2(c.fy, c.fx));
+            return;
+        }
+        float jr, ji = 0.0f;
+        {
             float v[2];
             ask_free_numbers("Value of J(A/mm2), Phase(degrees) for Source " + fmt_i(k, 2) + " =", v, 2);
             const float j = v[0] * 1.0e6f, ph = v[1] * parm1.pi / 180.0f;

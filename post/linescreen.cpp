@@ -131,7 +131,7 @@ struct LineScreen {
         bool have_flux = false;
         if (iflu == 1) {
             if (ipon == 0) ipon = remembered;
-            if (ipon >= 2) have_flux = flux(r, ipon, f);
+            if (ipon >= 2) have_flux = flux_values(r, ipon, f);
         }
         hardcopy_picture(r, nbval, xmin, xmax, ymin, ymax);
         tralin(ipon, icar, r.dpad);
@@ -215,7 +215,7 @@ void fluforcv(const Run& r, float freq, int iflu)
             if (s.ipon < 2) break;
             if (iflu == 1) {
                 Flux f;
-                flux(r, s.ipon, f);
+                flux(r, s.ipon, f, s.icar);
                 s.remembered = s.ipon;
                 s.ipon = 0;
                 break;

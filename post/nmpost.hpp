@@ -300,15 +300,28 @@ bool fluxfi(float x1, float y1, float x2, float y2, const Run& r, float& fi);
 bool flux_values(const Run& r, int ipon, Flux& f);
 // The flux line of the dialog line (the console adds one blank before it).
 std::string flux_text(const Run& r, const Flux& f);
-// flux_values shown in the dialog line.
-bool flux(const Run& r, int ipon, Flux& f);
+// flux_values shown in the dialog line; a closed line of an electric
+// problem also shows the charge it holds and, for a voltage typed, the
+// capacitance.
+bool flux(const Run& r, int ipon, Flux& f, int icar = 1);
+// The charge held by a closed line of an electric problem (C/m, or C when
+// axisymmetric): the flux of D out of the band of elements the line
+// crosses, -int D . grad g dV (g = 1 inside); false for an open line or
+// another kind of problem.
+struct Charge {
+    float q = 0.0f;
+    int band = 0;
+};
+bool enclosed_charge(const Run& r, int ipon, int icar, Charge& q);
+std::string charge_text(const Run& r, const Flux& f, const Charge& q);
+std::string capacitance_text(const Run& r, const Charge& q, float volts);
 
 // The flux linkage of the coil of source k with the given conductors and
 // the coil's cross-section.
 struct Linkage {
     float real = 0.0f, imag = 0.0f, area = 0.0f;
 };
-Linkage linkage(int nea, int ncle, int k, float conductors);
+Linkage linkage(const Run& r, int k, float conductors);
 std::string linkage_text(const Run& r, const Linkage& l);
 // The flux-linkage screen: a coil picked with the mouse.
 void fllink(const Run& r);
@@ -329,9 +342,29 @@ struct LineForce {
     float fx = 0, fy = 0, fx1 = 0, fy1 = 0, t = 0, t1 = 0;
     float fxc = 0, fxar = 0, fxai = 0, fyc = 0, fyar = 0, fyai = 0, tc = 0, tar = 0, tai = 0;
     int k = 0, pieces = 0;
+    // A closed line: the weighted stress over the band of elements it
+    // crosses (Cartesian components and torque about the origin), and the
+    // same from the recovered field; band = its element count.
+    bool closed = false, magnetic_band = false;
+    float wfx = 0, wfy = 0, wfxs = 0, wfys = 0, wt = 0;
+    int band = 0;
 };
+// The pieces of the force line: each straight segment cut where it crosses
+// the sides of the elements, a few pieces per element; polar arcs into
+// enough pieces for the smallest element along them.  False when part of
+// the line lies outside the mesh.
+bool force_pieces(const Run& r, int ipon, int icar, std::vector<LinePiece>& out);
+// The polygon of a closed line (its last point on its first): the line's
+// points, or the pieces' ends of polar arcs.  False for an open line.
+bool closed_polygon(int ipon, int icar, const std::vector<LinePiece>& pieces, std::vector<double>& xs,
+                    std::vector<double>& ys);
 // False when a piece of the line lies outside the mesh.
 bool line_forces(const Run& r, int ipon, int icar, int iflu, LineForce& t);
+// The estimated relative error of the weighted stress: its difference from
+// the same integral of the recovered field.
+float band_error(const LineForce& t);
+// The cross-check lines of a closed line's report (u: the force unit).
+void say_cross_checks(const Run& r, const LineForce& t, const std::string& u);
 // The line's force report on the console (the graph first, unless complex).
 void forces(const Run& r, int ipon, float freq, int icar, int iflu);
 // Arrow of length size from (xi, yi) in direction ang.
@@ -347,6 +380,16 @@ RegionForce laplace_force(const Run& r, int k, float jr, float ji);
 // On the eddy currents of region lproc; false when a material there does not conduct.
 bool eddy_force(const Run& r, int lproc, float freq, RegionForce& f);
 std::string region_force_text(const Run& r, const RegionForce& f, const char* head);
+// The Laplace force on the conductor clicked at (xp, yp) in region lproc:
+// the connected elements carrying source k with the sign of the one under
+// the point (or of the first in the region), and the whole source's net
+// force, at current density j (A/m2); the conductor's area centre.
+struct ConductorForce {
+    float fx = 0, fy = 0, cx = 0, cy = 0, sfx = 0, sfy = 0;
+    int count = 0, scount = 0;
+};
+ConductorForce conductor_force(const Run& r, int k, float xp, float yp, int lproc, float j);
+std::string conductor_force_text(const Run& r, const ConductorForce& c);
 void bilforce(const Run& r, float xmin, float xmax, float ymin, float ymax);
 void bileddy(const Run& r, float freq, float xmin, float xmax, float ymin, float ymax);
 
@@ -362,11 +405,21 @@ struct ElementBH {
     float bx = 0, by = 0, bxi = 0, byi = 0, hx = 0, hy = 0, hxi = 0, hyi = 0, mu = 0;
 };
 ElementBH element_bh(const Run& r, int m, float xc, float yc, float gx, float gy, float gxi, float gyi);
-// Energy and coenergy of the whole mesh; false for an electric problem.
+// Energy and coenergy of the whole mesh, each element integrated with its
+// own shape functions; false for an electric problem.
 bool energy_sums(const Run& r, float& w, float& wc);
+// The permittivity of vacuum (F/m).
+constexpr double eps0 = 8.8541878128e-12;
+// The electric energy 1/2 int eps E^2 of an electric problem.
+float electric_energy(const Run& r);
+// The estimated relative error of the energy (and of the inductance).
+float energy_error(const Run& r);
+// A relative error as "+-0.7%".
+std::string error_text(float rel);
 void energ(const Run& r);
 struct Inductance {
     float l = 0, s1 = 0, s2 = 0, current = 0, ir = 0, ii = 0, res = 0;
+    float err = -1.0f;   // relative error estimate, shown when not negative
 };
 // Source k1 at current density j1 (A/mm2) with n1 conductors linking the n2
 // conductors of source k2.

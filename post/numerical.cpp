@@ -52,7 +52,8 @@ void covernum(float xmin, float xmax, float ymin, float ymax, int ikind, int ima
     menu::defamenu("externAl", 'A');
     if (iterm == 0) menu::defamenu("Flux", 'F');
     if (ikind == 1) menu::defamenu("Induct", 'I');
-    if (magnetic) menu::defamenu("Mag ener", 'M');
+    // The energy of an electric problem too (1/2 int eps E^2).
+    if (magnetic || iterm == 0) menu::defamenu("Mag ener", 'M');
     if (ncle == 50) {
         menu::defamenu("curR curv", 'R');
         menu::defamenu("volT curv", 'T');

@@ -238,6 +238,70 @@ files::ProblemData magnet()
     return p;
 }
 
+// A coaxial capacitor (plane, millimetres): epoxy (er 4, material 15)
+// between an inner conductor of radius 10 mm at 100 V and an outer one of
+// radius 30 mm at 0 V; a full ring of nr x nt quadrilaterals (the row of
+// nodes at 360 degrees is the one at 0).  C = 2 pi eps0 er / ln 3 per metre.
+files::ProblemData coax(int nr, int nt)
+{
+    Grid g;
+    g.fatul = 1000.0f;
+    g.polar = true;
+    g.xs = spaced(10.0f, 30.0f, nr);
+    g.ys = spaced(0.0f, 360.0f, nt);
+    g.material = [](float, float) { return 15; };
+    files::ProblemData p = mesh(g);
+    const int nx = nr + 1, last = node_at(g, 0, nt);
+    for (int e = 1; e <= p.nel; ++e)
+        for (int j = 1; j <= 4; ++j)
+            if (p.ktri(e, j) >= last) p.ktri(e, j) = p.ktri(e, j) - last + 1;
+    p.nno -= nx;
+    p.x.extend(p.nno);
+    p.y.extend(p.nno);
+    auto radius = [](float x, float y) { return std::sqrt(x * x + y * y); };
+    impose(p, 100.0f, [&](float x, float y) { return std::fabs(radius(x, y) - 10.0f) < 1e-3f; });
+    impose(p, 0.0f, [&](float x, float y) { return std::fabs(radius(x, y) - 30.0f) < 1e-3f; });
+    p.regions.clear();
+    files::Region r;
+    r.mat = 15;
+    for (int j = 0; j <= nt; ++j) {
+        const double t = 360.0 * j / nt * 3.14159265358979 / 180.0;
+        r.x.push_back(static_cast<float>(30.0 * std::cos(t)));
+        r.y.push_back(static_cast<float>(30.0 * std::sin(t)));
+    }
+    p.regions.push_back(r);
+    return p;
+}
+
+// Two wires of 4 x 4 mm, 30 mm apart (centres x = -15 and +15 mm) carrying
+// source 1 in opposite directions (+1 and -1), in a 2 m air box closed at
+// A = 0; cells of h mm over the middle 50 x 50 mm.
+files::ProblemData bigpair(float h)
+{
+    Grid g;
+    g.fatul = 1000.0f;
+    // Cells of h over |x| <= 25 mm, then growing by 15 % a cell out to the box.
+    std::vector<float> out;
+    for (float a = 25.0f, c = h * 1.15f; a < 1000.0f; c = c * 1.15f) {
+        a = a + c > 1000.0f * 0.9f ? 1000.0f : a + c;
+        out.push_back(a);
+    }
+    const int n = static_cast<int>(50.0f / h + 0.5f);
+    for (auto it = out.rbegin(); it != out.rend(); ++it) g.xs.push_back(-*it);
+    for (int k = 0; k <= n; ++k) g.xs.push_back(-25.0f + 50.0f * static_cast<float>(k) / static_cast<float>(n));
+    for (float a : out) g.xs.push_back(a);
+    g.ys = g.xs;
+    g.source = [](float x, float y) {
+        if (std::fabs(y) >= 2.0f) return 0.0f;
+        if (std::fabs(x + 15.0f) < 2.0f) return 1.0f;
+        if (std::fabs(x - 15.0f) < 2.0f) return -1.0f;
+        return 0.0f;
+    };
+    files::ProblemData p = mesh(g);
+    box(p, 1000.0f);
+    return p;
+}
+
 // A grid of exactly n nodes (nx x ny with nx the largest factor of n not
 // above its square root), air, one line at 0 along the bottom.
 files::ProblemData nodes(int n)
@@ -310,6 +374,8 @@ files::ProblemData sample(const std::string& name)
     if (name == "ccore") return ccore();
     if (name == "magnet") return magnet();
     if (name == "pair") return pair();
+    if (name == "coax") return coax(16, 96);
+    if (name == "bigpair") return bigpair(0.5f);
     int a = 0, b = 0;
     // Variants for the error tests: ccore:N carries source numbers +-N,
     // capacitor:M has material M above mid-height.
@@ -325,6 +391,9 @@ files::ProblemData sample(const std::string& name)
             if (p.ktri(e, 5) == 16) p.ktri(e, 5) = a;
         return p;
     }
+    if (std::sscanf(name.c_str(), "coax:%d:%d", &a, &b) == 2 && a >= 1 && b >= 3 && a * b <= 100000) return coax(a, b);
+    float h = 0.0f;
+    if (std::sscanf(name.c_str(), "bigpair:%f", &h) == 1 && h >= 0.1f && h <= 5.0f) return bigpair(h);
     if (std::sscanf(name.c_str(), "nodes:%d", &a) == 1 && a > 3) return nodes(a);
     if (std::sscanf(name.c_str(), "band:%d:%d", &a, &b) == 2 && a >= 2 && b > a) return band(a, b);
     if (std::sscanf(name.c_str(), "blocks:%d:%d", &a, &b) == 2 && a >= 1 && b >= 1 && a <= 1000 && b <= 1000)

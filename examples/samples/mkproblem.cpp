@@ -1,5 +1,5 @@
 // nmsample NAME [FILE]: writes one of the bundled sample problems
-// (capacitor, solenoid, ccore, magnet, pair; nodes:N and band:MB:N for the limit
+// (capacitor, solenoid, ccore, magnet, pair, coax, bigpair; nodes:N and band:MB:N for the limit
 // tests, blocks:NX:NY for a large mesh) as a problem file, NAME.elf by default;
 // solved:KIND[:CASES[:ORDER]] writes a solved file of that calculation kind
 // (solved.elf by default).
@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: nmsample capacitor|solenoid|ccore|magnet|pair|blocks:NX:NY|solved:KIND[:CASES[:ORDER]] [file]\n");
+        std::fprintf(stderr, "usage: nmsample capacitor|solenoid|ccore|magnet|pair|coax|bigpair|blocks:NX:NY|solved:KIND[:CASES[:ORDER]] [file]\n");
         return 2;
     }
     const std::string name = argv[1];

@@ -322,7 +322,7 @@ TEST(PostFlux, Solenoid)
         ASSERT_TRUE(post::energy_sums(r, w, wc));
         EXPECT_NEAR(w, 0.5 * ind.l * ind.current * ind.current, 0.01 * w);
         EXPECT_EQ(post::inductance_text(r, ind).substr(22, 5), "(H)  ");
-        const post::Linkage k = post::linkage(r.nea, r.ncle, 1, nturns / 2);
+        const post::Linkage k = post::linkage(r, 1, nturns / 2);
         EXPECT_NEAR(k.real, ind.l * ind.current, 1e-4 * k.real);
         // The axial force alone on an axisymmetric straight line.
         set_line({{50.0f, 10.0f}, {50.0f, 30.0f}});

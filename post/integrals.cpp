@@ -1,0 +1,566 @@
+// Integrals over the elements of a solved problem with each element's own
+// shape functions (see integrals.hpp).
+#include "integrals.hpp"
+
+#include "mesh2/shape.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace post {
+
+namespace {
+
+// 2 pi as the solver forms it from its pi (3.1415925).
+const double two_pi = 2.0 * static_cast<double>(3.1415925f);
+
+const mesh2::IntegrationRules<double>& rules()
+{
+    static const mesh2::IntegrationRules<double> r = [] {
+        mesh2::IntegrationRules<double> m;
+        mesh2::defint(m);
+        return m;
+    }();
+    return r;
+}
+
+bool axi_vector(const Solution& s) { return s.iaxe == 1 && s.ikind == 1; }
+
+int node_count(const Solution& s, int e)
+{
+    if (s.ior == 2) return (*s.ktri)(e, 7) != 0 ? 8 : 6;
+    return (*s.no)(e, 4) != 0 ? 4 : 3;
+}
+
+int node_of(const Solution& s, int e, int j) { return s.ior == 2 ? (*s.ktri)(e, j + 1) : (*s.no)(e, j + 1); }
+
+double node_x(const Solution& s, int n) { return s.ior == 2 ? (*s.xcor)(n) : (*s.x)(n); }
+double node_y(const Solution& s, int n) { return s.ior == 2 ? (*s.ycor)(n) : (*s.y)(n); }
+
+// A first-order node's A (the stored value over 2 pi r for an axisymmetric
+// vector potential, 0 on the axis).
+double node_a(const Solution& s, double stored, double r)
+{
+    if (!axi_vector(s)) return stored;
+    return std::fabs(r) > 1.0e-12 ? stored / (two_pi * r) : 0.0;
+}
+
+// One linear triangle of element e, local nodes la, lb, lc, weight factor f
+// (1/2 for the diagonal triangles of a quadrilateral).
+void linear_triangle(const Solution& s, int e, int la, int lb, int lc, double f, bool rich,
+                     std::vector<IntPoint>& pts, std::vector<std::array<double, 8>>* shape)
+{
+    const int l[3] = {la, lb, lc};
+    double x[3], y[3], a[3], ai[3], st[3];
+    for (int k = 0; k < 3; ++k) {
+        const int n = node_of(s, e, l[k]);
+        x[k] = (*s.x)(n);
+        y[k] = (*s.y)(n);
+        st[k] = (*s.v)(n);
+        a[k] = node_a(s, st[k], y[k]);
+        ai[k] = s.ncle == 20 && s.vi ? node_a(s, (*s.vi)(n), y[k]) : 0.0;
+    }
+    const double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (det == 0.0) return;
+    double bx[3], by[3];
+    for (int k = 0; k < 3; ++k) {
+        const int p = (k + 1) % 3, q = (k + 2) % 3;
+        bx[k] = (y[p] - y[q]) / det;
+        by[k] = (x[q] - x[p]) / det;
+    }
+    IntPoint c;
+    for (int k = 0; k < 3; ++k) {
+        c.hx -= a[k] * bx[k];
+        c.hy -= a[k] * by[k];
+        c.hxi -= ai[k] * bx[k];
+        c.hyi -= ai[k] * by[k];
+    }
+    const double rc = (y[0] + y[1] + y[2]) / 3.0;
+    const double am = (a[0] + a[1] + a[2]) / 3.0, aim = (ai[0] + ai[1] + ai[2]) / 3.0;
+    if (axi_vector(s)) {
+        // The solver's A / r of the triangle: its mean A over its mean radius.
+        c.hy -= am / rc;
+        c.hyi -= aim / rc;
+        c.p = two_pi * rc * am;
+        c.pim = two_pi * rc * aim;
+    } else {
+        c.p = am;
+        c.pim = aim;
+    }
+    const double area = det / 2.0 * f;
+    const int npt = rich ? 3 : 1;
+    for (int q = 0; q < npt; ++q) {
+        double w[3] = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+        if (rich) {
+            w[0] = w[1] = w[2] = 1.0 / 6.0;
+            w[q] = 2.0 / 3.0;
+        }
+        IntPoint pt = c;
+        pt.x = w[0] * x[0] + w[1] * x[1] + w[2] * x[2];
+        pt.y = w[0] * y[0] + w[1] * y[1] + w[2] * y[2];
+        pt.da = area / npt;
+        pt.dv = pt.da * (s.iaxe == 1 ? two_pi * (rich ? pt.y : rc) : 1.0);
+        pts.push_back(pt);
+        if (shape) {
+            std::array<double, 8> sh{};
+            for (int k = 0; k < 3; ++k) sh[static_cast<std::size_t>(l[k])] = w[k];
+            shape->push_back(sh);
+        }
+    }
+}
+
+// The second-order element's point (u, v) with weight w into pt.
+void second_point(const Solution& s, int e, double u, double v, double w, mesh2::ShapeData<double>& m, IntPoint& pt)
+{
+    const int n = node_count(s, e);
+    for (int j = 0; j < n; ++j) {
+        const int k = node_of(s, e, j);
+        m.xp[j] = (*s.xcor)(k);
+        m.yp[j] = (*s.ycor)(k);
+    }
+    const double detj = n == 6 ? mesh2::dnxy3<double>(m, u, v) : mesh2::dnxy4<double>(m, u, v);
+    pt = IntPoint{};
+    for (int j = 0; j < n; ++j) {
+        const int k = node_of(s, e, j);
+        const double a = (*s.vs)(k), ai = s.ncle == 20 && s.vsi ? (*s.vsi)(k) : 0.0;
+        pt.x += m.pn[j] * m.xp[j];
+        pt.y += m.pn[j] * m.yp[j];
+        pt.hx -= a * m.dnx[j];
+        pt.hy -= a * m.dny[j];
+        pt.hxi -= ai * m.dnx[j];
+        pt.hyi -= ai * m.dny[j];
+        pt.p += a * m.pn[j];
+        pt.pim += ai * m.pn[j];
+    }
+    if (axi_vector(s)) {
+        // The stored 2 pi r A is the flux function: B = curl(A) = grad(stored) / (2 pi r), turned.
+        const double c = two_pi * pt.y;
+        pt.hx /= c, pt.hy /= c, pt.hxi /= c, pt.hyi /= c;
+    }
+    pt.da = w * detj;
+    pt.dv = pt.da * (s.iaxe == 1 ? two_pi * pt.y : 1.0);
+}
+
+void points_with_shape(const Solution& s, int e, std::vector<IntPoint>& pts, bool rich,
+                       std::vector<std::array<double, 8>>* shape, std::vector<std::array<double, 16>>* grads)
+{
+    pts.clear();
+    if (shape) shape->clear();
+    if (grads) grads->clear();
+    if (s.ior == 1) {
+        if ((*s.no)(e, 4) == 0) {
+            linear_triangle(s, e, 0, 1, 2, 1.0, rich, pts, shape);
+        } else {
+            // The quadrilateral as the solver takes it: its four diagonal
+            // triangles, which cover it twice.
+            const int t[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
+            for (const auto& q : t) linear_triangle(s, e, q[0], q[1], q[2], 0.5, rich, pts, shape);
+        }
+        if (grads) {
+            // Gradients of the linear shape functions of each point's triangle.
+            for (std::size_t p = 0; p < pts.size(); ++p) {
+                std::array<double, 16> g{};
+                int l[3], c = 0;
+                for (int j = 0; j < 4 && c < 3; ++j)
+                    if ((*shape)[p][static_cast<std::size_t>(j)] != 0.0) l[c++] = j;
+                double x[3], y[3];
+                for (int k = 0; k < 3; ++k) {
+                    const int n = node_of(s, e, l[k]);
+                    x[k] = (*s.x)(n), y[k] = (*s.y)(n);
+                }
+                const double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+                for (int k = 0; k < 3; ++k) {
+                    const int a = (k + 1) % 3, b = (k + 2) % 3;
+                    g[static_cast<std::size_t>(l[k])] = (y[a] - y[b]) / det;
+                    g[static_cast<std::size_t>(8 + l[k])] = (x[b] - x[a]) / det;
+                }
+                grads->push_back(g);
+            }
+        }
+        return;
+    }
+    static thread_local mesh2::ShapeData<double> m;
+    const auto& r = rules();
+    const int n = node_count(s, e);
+    const int np = n == 6 ? 7 : 4;
+    for (int q = 0; q < np; ++q) {
+        const double* pt = n == 6 ? r.tri7[q] : r.quad4[q];
+        IntPoint ip;
+        second_point(s, e, pt[0], pt[1], pt[2], m, ip);
+        pts.push_back(ip);
+        if (shape) {
+            std::array<double, 8> sh{};
+            for (int j = 0; j < n; ++j) sh[static_cast<std::size_t>(j)] = m.pn[j];
+            shape->push_back(sh);
+        }
+        if (grads) {
+            std::array<double, 16> g{};
+            for (int j = 0; j < n; ++j) {
+                g[static_cast<std::size_t>(j)] = m.dnx[j];
+                g[static_cast<std::size_t>(8 + j)] = m.dny[j];
+            }
+            grads->push_back(g);
+        }
+    }
+}
+
+int rounded_source(float c)
+{
+    const float a = std::fabs(c);
+    return a >= 1.0e-12f ? static_cast<int>(a + 0.5f) : 0;
+}
+
+} // namespace
+
+void element_points(const Solution& s, int e, std::vector<IntPoint>& pts, bool rich)
+{
+    points_with_shape(s, e, pts, rich, nullptr, nullptr);
+}
+
+int element_material(const Solution& s, int e) { return s.ior == 2 ? (*s.ktri)(e, 9) : (*s.no)(e, 5); }
+
+// ---- energy ----
+
+bool magnetic_energy(const Solution& s, double& w, double& wc)
+{
+    w = wc = 0.0;
+    if (s.ikind != 1 && s.imag != 1) return false;
+    std::vector<IntPoint> pts;
+    for (int e = 1; e <= s.ne; ++e) {
+        const int m = element_material(s, e);
+        element_points(s, e, pts);
+        for (const IntPoint& p : pts) {
+            double bx, by, bxi = 0.0, byi = 0.0, hx, hy, hxi = 0.0, hyi = 0.0;
+            MaterialAt mat;
+            if (s.ikind == 1) {
+                bx = -p.hy, by = p.hx;
+                mat = s.material(m, bx, by);
+                double brx = 0.0, bry = 0.0;
+                if (std::fabs(mat.bcx) > 1.0e-6 || std::fabs(mat.bcy) > 1.0e-6) {
+                    brx = mat.bcx, bry = mat.bcy;
+                } else if (std::fabs(mat.bcr) > 1.0e-6 || std::fabs(mat.bct) > 1.0e-6) {
+                    const double phi = std::atan2(p.y, p.x);
+                    brx = mat.bcr * std::cos(phi) - mat.bct * std::sin(phi);
+                    bry = mat.bcr * std::sin(phi) + mat.bct * std::cos(phi);
+                }
+                hx = (bx - brx) / mat.mu, hy = (by - bry) / mat.mu;
+                if (s.ncle == 20) {
+                    bxi = -p.hyi, byi = p.hxi;
+                    const MaterialAt lin = s.material(m, 0.0, 0.0);
+                    hx = bx / lin.mu, hy = by / lin.mu, hxi = bxi / lin.mu, hyi = byi / lin.mu;
+                }
+            } else {
+                hx = p.hx, hy = p.hy;
+                mat = s.material(m, hx, hy);
+                bx = mat.mu * hx, by = mat.mu * hy;
+            }
+            bx = std::hypot(bx, bxi), by = std::hypot(by, byi);
+            hx = std::hypot(hx, hxi), hy = std::hypot(hy, hyi);
+            const double b = std::hypot(bx, by), h = std::hypot(hx, hy);
+            if (s.nrtip == 0 || !mat.saturable) {
+                const double en = (mat.magnet ? -1.0 : 1.0) * h * b * p.dv / 2.0;
+                w += en;
+                wc += en;
+                continue;
+            }
+            const double en = s.curve_energy(m, h, b) * p.dv;
+            w += en;
+            wc += b * h * p.dv - en;
+        }
+    }
+    return true;
+}
+
+double electric_energy(const Solution& s)
+{
+    // The material's "permeability" of an electric problem is eps_r mu0: the
+    // caller's eps0 / mu0 ratio is applied outside.
+    double w = 0.0;
+    std::vector<IntPoint> pts;
+    for (int e = 1; e <= s.ne; ++e) {
+        const int m = element_material(s, e);
+        element_points(s, e, pts);
+        for (const IntPoint& p : pts) {
+            const MaterialAt mat = s.material(m, p.hx, p.hy);
+            w += mat.mu * (p.hx * p.hx + p.hy * p.hy) * p.dv / 2.0;
+        }
+    }
+    return w;
+}
+
+// ---- recovered field and error estimate ----
+
+Recovered recover(const Solution& s)
+{
+    Recovered rec;
+    const std::size_t n = static_cast<std::size_t>(s.ne) * 8;
+    rec.gx.assign(n, 0.0);
+    rec.gy.assign(n, 0.0);
+    struct Acc {
+        double sx = 0, sy = 0, w = 0;
+    };
+    std::unordered_map<std::uint64_t, Acc> acc;
+    acc.reserve(static_cast<std::size_t>(s.ne) * 2);
+    auto key = [](int node, int m) { return static_cast<std::uint64_t>(node) * 64u + static_cast<std::uint64_t>(m); };
+    std::vector<IntPoint> pts;
+    static thread_local mesh2::ShapeData<double> sd;
+    // The local coordinates of the second-order nodes, a hair inside the
+    // element (a node on the axis has no field of its own there).
+    const double tri_uv[6][2] = {{0, 0}, {0.5, 0}, {1, 0}, {0.5, 0.5}, {0, 1}, {0, 0.5}};
+    const double quad_uv[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+    // Field of element e at its local node j.
+    std::vector<double> fx(n, 0.0), fy(n, 0.0), we(static_cast<std::size_t>(s.ne) + 1, 0.0);
+    for (int e = 1; e <= s.ne; ++e) {
+        element_points(s, e, pts);
+        double a = 0.0, gx = 0.0, gy = 0.0;
+        for (const IntPoint& p : pts) {
+            a += p.da;
+            gx += p.hx * p.da;
+            gy += p.hy * p.da;
+        }
+        we[static_cast<std::size_t>(e)] = std::fabs(a);
+        const int nn = node_count(s, e);
+        for (int j = 0; j < nn; ++j) {
+            const std::size_t i = static_cast<std::size_t>((e - 1) * 8 + j);
+            if (s.ior == 1 || a == 0.0) {
+                fx[i] = a != 0.0 ? gx / a : 0.0;
+                fy[i] = a != 0.0 ? gy / a : 0.0;
+                continue;
+            }
+            const bool tri = nn == 6;
+            const double cu = tri ? 1.0 / 3.0 : 0.0, cv = cu;
+            const double u = (tri ? tri_uv[j][0] : quad_uv[j][0]) * 0.99 + cu * 0.01;
+            const double v = (tri ? tri_uv[j][1] : quad_uv[j][1]) * 0.99 + cv * 0.01;
+            IntPoint p;
+            second_point(s, e, u, v, 1.0, sd, p);
+            fx[i] = p.hx;
+            fy[i] = p.hy;
+        }
+    }
+    for (int e = 1; e <= s.ne; ++e) {
+        const int m = element_material(s, e);
+        const double w = we[static_cast<std::size_t>(e)];
+        for (int j = 0; j < node_count(s, e); ++j) {
+            const std::size_t i = static_cast<std::size_t>((e - 1) * 8 + j);
+            Acc& c = acc[key(node_of(s, e, j), m)];
+            c.sx += fx[i] * w;
+            c.sy += fy[i] * w;
+            c.w += w;
+        }
+    }
+    for (int e = 1; e <= s.ne; ++e) {
+        const int m = element_material(s, e);
+        for (int j = 0; j < node_count(s, e); ++j) {
+            const std::size_t i = static_cast<std::size_t>((e - 1) * 8 + j);
+            const Acc& c = acc[key(node_of(s, e, j), m)];
+            rec.gx[i] = c.w > 0.0 ? c.sx / c.w : fx[i];
+            rec.gy[i] = c.w > 0.0 ? c.sy / c.w : fy[i];
+        }
+    }
+    return rec;
+}
+
+ErrorEstimate energy_error(const Solution& s)
+{
+    ErrorEstimate est;
+    const Recovered rec = recover(s);
+    std::vector<IntPoint> pts;
+    std::vector<std::array<double, 8>> shape;
+    for (int e = 1; e <= s.ne; ++e) {
+        const int m = element_material(s, e);
+        points_with_shape(s, e, pts, true, &shape, nullptr);
+        for (std::size_t q = 0; q < pts.size(); ++q) {
+            const IntPoint& p = pts[q];
+            double gx = 0.0, gy = 0.0;
+            for (int j = 0; j < node_count(s, e); ++j) {
+                gx += shape[q][static_cast<std::size_t>(j)] * rec.x(e, j);
+                gy += shape[q][static_cast<std::size_t>(j)] * rec.y(e, j);
+            }
+            // Energy weight: the reluctivity of a vector potential, the
+            // permeability (permittivity) of a scalar one.
+            const MaterialAt mat = s.ikind == 1 ? s.material(m, -p.hy, p.hx) : s.material(m, p.hx, p.hy);
+            const double w = s.ikind == 1 ? 1.0 / mat.mu : mat.mu;
+            const double dv = std::fabs(p.dv);
+            est.eta2 += w * ((gx - p.hx) * (gx - p.hx) + (gy - p.hy) * (gy - p.hy)) * dv;
+            est.norm2 += w * (p.hx * p.hx + p.hy * p.hy) * dv;
+        }
+    }
+    return est;
+}
+
+// ---- coils and conductors ----
+
+CoilSums coil_sums(const Solution& s, int k)
+{
+    CoilSums c;
+    std::vector<IntPoint> pts;
+    for (int e = 1; e <= s.ne; ++e) {
+        const float src = (*s.cotri)(e);
+        if (rounded_source(src) != k) continue;
+        const double sign = src < 0.0f ? -1.0 : 1.0;
+        element_points(s, e, pts);
+        for (const IntPoint& p : pts) {
+            c.area += p.da;
+            c.phr += sign * p.p * p.da;
+            c.phi += sign * p.pim * p.da;
+        }
+    }
+    return c;
+}
+
+std::vector<int> source_elements(const Solution& s, int k)
+{
+    std::vector<int> out;
+    for (int e = 1; e <= s.ne; ++e)
+        if (rounded_source((*s.cotri)(e)) == k) out.push_back(e);
+    return out;
+}
+
+std::vector<int> conductor_of(const Solution& s, int seed)
+{
+    const float want = (*s.cotri)(seed);
+    const int k = rounded_source(want);
+    if (k == 0) return {};
+    const bool negative = want < 0.0f;
+    auto same = [&](int e) {
+        const float c = (*s.cotri)(e);
+        return rounded_source(c) == k && (c < 0.0f) == negative;
+    };
+    // Elements of this signed source by node.
+    std::unordered_map<int, std::vector<int>> at;
+    for (int e = 1; e <= s.ne; ++e)
+        if (same(e))
+            for (int j = 0; j < node_count(s, e); ++j) at[node_of(s, e, j)].push_back(e);
+    std::vector<int> out{seed};
+    std::unordered_map<int, bool> seen{{seed, true}};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int e = out[i];
+        for (int j = 0; j < node_count(s, e); ++j)
+            for (int f : at[node_of(s, e, j)])
+                if (!seen[f]) {
+                    seen[f] = true;
+                    out.push_back(f);
+                }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Laplace laplace_on(const Solution& s, const std::vector<int>& elements, double j)
+{
+    Laplace l;
+    std::vector<IntPoint> pts;
+    for (int e : elements) {
+        const double je = (*s.cotri)(e) < 0.0f ? -j : j;
+        element_points(s, e, pts);
+        for (const IntPoint& p : pts) {
+            // J x B with B = (-hy, hx) and J along z.
+            l.fx -= je * p.hx * p.dv;
+            l.fy -= je * p.hy * p.dv;
+            l.cx += p.x * p.da;
+            l.cy += p.y * p.da;
+            l.area += p.da;
+        }
+        ++l.count;
+    }
+    if (l.area != 0.0) {
+        l.cx /= l.area;
+        l.cy /= l.area;
+    }
+    return l;
+}
+
+// ---- weighted stress over a band ----
+
+bool inside_polygon(const std::vector<double>& xs, const std::vector<double>& ys, double x, double y)
+{
+    bool in = false;
+    const std::size_t n = xs.size();
+    for (std::size_t i = 0, k = n - 1; i < n; k = i++) {
+        if ((ys[i] > y) != (ys[k] > y) && x < (xs[k] - xs[i]) * (y - ys[i]) / (ys[k] - ys[i]) + xs[i]) in = !in;
+    }
+    return in;
+}
+
+BandForce band_force(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0,
+                     double eps0)
+{
+    BandForce f;
+    if (xs.size() < 3) return f;
+    double x0 = xs[0], x1 = xs[0], y0 = ys[0], y1 = ys[0];
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
+    }
+    // g of each node: 1 inside the polygon, 0 outside (-1 not yet known).
+    const int nodes = s.ior == 2 ? s.nns : s.x->size();
+    std::vector<signed char> g(static_cast<std::size_t>(nodes) + 1, -1);
+    auto g_of = [&](int n) {
+        signed char& c = g[static_cast<std::size_t>(n)];
+        if (c < 0) {
+            const double x = node_x(s, n), y = node_y(s, n);
+            c = (x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y)) ? 1 : 0;
+        }
+        return c;
+    };
+    const Recovered* rec = nullptr;
+    Recovered recovered;
+    std::vector<int> band;
+    for (int e = 1; e <= s.ne; ++e) {
+        const int nn = node_count(s, e);
+        int in = 0;
+        for (int j = 0; j < nn; ++j) in += g_of(node_of(s, e, j));
+        if (in != 0 && in != nn) band.push_back(e);
+    }
+    f.elements = static_cast<int>(band.size());
+    if (band.empty()) return f;
+    recovered = recover(s);
+    rec = &recovered;
+    std::vector<IntPoint> pts;
+    std::vector<std::array<double, 8>> shape;
+    std::vector<std::array<double, 16>> grads;
+    const bool electric = s.ikind == 0 && s.imag == 0;
+    for (int e : band) {
+        const int m = element_material(s, e);
+        const int nn = node_count(s, e);
+        points_with_shape(s, e, pts, s.ior == 1, &shape, &grads);
+        for (std::size_t q = 0; q < pts.size(); ++q) {
+            const IntPoint& p = pts[q];
+            double gx = 0.0, gy = 0.0, sx = 0.0, sy = 0.0;
+            for (int j = 0; j < nn; ++j) {
+                const double gj = g_of(node_of(s, e, j));
+                gx += gj * grads[q][static_cast<std::size_t>(j)];
+                gy += gj * grads[q][static_cast<std::size_t>(8 + j)];
+                sx += shape[q][static_cast<std::size_t>(j)] * rec->x(e, j);
+                sy += shape[q][static_cast<std::size_t>(j)] * rec->y(e, j);
+            }
+            const MaterialAt mat = s.ikind == 1 ? s.material(m, -p.hy, p.hx) : s.material(m, p.hx, p.hy);
+            if (std::fabs(mat.mu / mu0 - 1.0) > 1.0e-3) f.magnetic_band = true;
+            if (electric) {
+                // D = eps E; the charge inside is the flux of D out of it.
+                const double eps = eps0 * mat.mu / mu0;
+                f.charge -= eps * (p.hx * gx + p.hy * gy) * p.dv;
+                continue;
+            }
+            auto stress = [&](double hx, double hy, double& fx, double& fy) {
+                double bx, by;
+                if (s.ikind == 1) bx = -hy, by = hx;
+                else bx = mat.mu * hx, by = mat.mu * hy;
+                const double txx = (bx * bx - by * by) / (2.0 * mu0), txy = bx * by / mu0;
+                fx = -(txx * gx + txy * gy) * p.dv;
+                fy = -(txy * gx - txx * gy) * p.dv;
+            };
+            double fx, fy, fxs, fys;
+            stress(p.hx, p.hy, fx, fy);
+            stress(sx, sy, fxs, fys);
+            f.fx += fx, f.fy += fy, f.fxs += fxs, f.fys += fys;
+            f.torque += p.x * fy - p.y * fx;
+        }
+    }
+    return f;
+}
+
+} // namespace post

@@ -1,0 +1,263 @@
+// Energy, inductance, forces and their error estimates against answers
+// known independently of the code: W = 1/2 L I^2, the force between two
+// wires mu0 I^2 / (2 pi d), the zero net force on a lone symmetric magnet,
+// the coaxial capacitor's 2 pi eps0 er / ln(b/a), and the true error of the
+// energy against a fine second-order reference.
+#include "post/integrals.hpp"
+#include "post_fixture.hpp"
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+using post_fixture::loaded;
+using post_fixture::mu0;
+
+
+// Solved with Gauss elimination (order 1 or 2), the densities one a line.
+post::Run solved(const files::ProblemData& p, int order, const std::string& densities)
+{
+    const auto s = fixture::solve("integrals", p, std::string(order == 2 ? "S\n" : "\n") + "\n\n\nG\n" + densities);
+    return loaded(s.file, "\n");
+}
+
+// A conductor of 4 x 4 mm at (x, y) mm with a signed source, in air.
+struct Conductor {
+    float x, y, source;
+};
+
+// Conductors in a box of half-width `half` mm closed at A = 0; cells of h mm
+// over the middle 50 x 50 mm; axisymmetric: x is the axis, y the radius
+// (the grid then starts at the axis).
+files::ProblemData air_box(float h, std::vector<Conductor> cs, bool triangles, float half = 500.0f)
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.triangles = triangles;
+    const int n = static_cast<int>(50.0f / h + 0.5f);
+    g.xs = samples::stretches({{-150.0f, 7}, {-60.0f, 9}, {-25.0f, 14}, {25.0f, n}, {60.0f, 14}, {150.0f, 9},
+                               {half, 7}},
+                              -half);
+    g.ys = g.xs;
+    g.source = [cs](float x, float y) {
+        for (const auto& c : cs)
+            if (std::fabs(x - c.x) < 2.0f && std::fabs(y - c.y) < 2.0f) return c.source;
+        return 0.0f;
+    };
+    files::ProblemData p = samples::mesh(g);
+    samples::box(p, half);
+    return p;
+}
+
+int set_line(std::initializer_list<std::pair<float, float>> pts)
+{
+    int i = 0;
+    for (const auto& [x, y] : pts) {
+        ++i;
+        post::line.xline(i) = x / 1000.0f;
+        post::line.yline(i) = y / 1000.0f;
+    }
+    return i;
+}
+
+// A closed rectangle counter-clockwise (mm).
+int rectangle(float x0, float y0, float x1, float y1)
+{
+    return set_line({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+}
+
+} // namespace
+
+// W = 1/2 L I^2 for a coil in air, first and second order, quadrilaterals
+// and triangles: the energy integrated with each element's shape functions
+// and the linkage of the same potentials agree to 1e-4 (the second-order
+// energy of the element centres alone was 0.15-0.36 % low).
+TEST(PostIntegrals, EnergyIsHalfLI2)
+{
+    for (bool tri : {false, true})
+        for (int order : {1, 2}) {
+            SCOPED_TRACE(std::string(tri ? "triangles" : "quadrilaterals") + " order " + std::to_string(order));
+            const post::Run r = solved(air_box(2.0f, {{3.0f, -2.0f, 1.0f}}, tri), order, "1\n");
+            float w, wc;
+            ASSERT_TRUE(post::energy_sums(r, w, wc));
+            EXPECT_EQ(w, wc);
+            const post::Inductance l = post::inductance(r, 0.0f, 1, 1, 10.0f, 10.0f, 1.0f);
+            const double li2 = 0.5 * l.l * l.current * l.current;
+            // Second-order triangles: 1.3e-4, the residual of the solver's
+            // 32-bit elimination (u'(Ku - F)); the rest to 1e-4.
+            EXPECT_NEAR(w, li2, (tri && order == 2 ? 2e-4 : 1e-4) * w);
+            std::cout << "[ figures  ] " << (tri ? "triangles" : "quadrilaterals") << " order " << order << ": W " << w
+                      << " J/m, 1/2 L I^2 " << li2 << " (" << (w - li2) / w << ")\n";
+        }
+}
+
+// The same in an axisymmetric solenoid (stored potential 2 pi r A).
+TEST(PostIntegrals, SolenoidEnergyIsHalfLI2)
+{
+    for (int order : {1, 2}) {
+        SCOPED_TRACE(order);
+        const auto s = fixture::solve("sol", samples::sample("solenoid"),
+                                      std::string(order == 2 ? "S\n" : "\n") + "\nA\n\nG\n1\n");
+        const post::Run r = loaded(s.file, "\n");
+        const post::Inductance l = post::inductance(r, 0.0f, 1, 1, 50.0f, 50.0f, 1.0f);
+        float w, wc;
+        ASSERT_TRUE(post::energy_sums(r, w, wc));
+        EXPECT_NEAR(w, 0.5 * l.l * l.current * l.current, 1e-4 * w);
+    }
+}
+
+// Two wires 30 mm apart in a 2 m box, 16 A each way: the force on one,
+// mu0 I^2 / (2 pi d), by three closed lines around it (2 to 5 mm off),
+// line integral and weighted stress, within 0.5 %; the Laplace force on the
+// conductor clicked equals it while the go-and-return source's net force
+// vanishes.
+TEST(PostIntegrals, WirePairInABigBox)
+{
+    const double i = 16.0, d = 0.030, f = mu0 * i * i / (2 * M_PI * d);
+    const post::Run r = solved(samples::sample("bigpair"), 1, "1\n");
+    const struct {
+        float x0, y0, x1, y1;
+    } lines[] = {{11.1f, -3.9f, 18.9f, 3.9f}, {8.1f, -6.9f, 21.9f, 6.9f}, {10.1f, -4.1f, 19.9f, 7.1f}};
+    for (const auto& c : lines) {
+        const int n = rectangle(c.x0, c.y0, c.x1, c.y1);
+        post::LineForce t;
+        ASSERT_TRUE(post::line_forces(r, n, 1, 2, t));
+        ASSERT_TRUE(t.closed);
+        // The line integral of the element-constant field a few elements off
+        // the wire is good to some percent only; the weighted stress to 0.5 %.
+        EXPECT_NEAR(t.fx, f, 0.05 * f);
+        EXPECT_NEAR(t.fy, 0.0, 0.05 * f);
+        EXPECT_NEAR(t.wfx, f, 0.005 * f);
+        EXPECT_NEAR(t.wfy, 0.0, 0.005 * f);
+        EXPECT_FALSE(t.magnetic_band);
+        std::cout << "[ figures  ] contour " << c.x0 << ".." << c.x1 << ": line " << t.fx / f << " F, weighted "
+                  << t.wfx / f << " F, recovered " << t.wfxs / f << " F (" << t.pieces << " pieces, " << t.band
+                  << " band elements)\n";
+    }
+    // The conductor at x = +15 mm (source -1) clicked: pushed along +x.
+    const post::ConductorForce c = post::conductor_force(r, 1, 0.015f, 0.0f, 1, 1.0e6f);
+    EXPECT_EQ(c.count, 64);
+    EXPECT_EQ(c.scount, 128);
+    EXPECT_NEAR(c.fx, f, 0.005 * f);
+    EXPECT_NEAR(c.fy, 0.0, 0.005 * f);
+    EXPECT_NEAR(c.cx, 0.015, 1e-6);
+    EXPECT_NEAR(c.sfx, 0.0, 0.001 * f);
+    EXPECT_NEAR(c.sfy, 0.0, 0.001 * f);
+    // The other side, clicked: the opposite force.
+    const post::ConductorForce o = post::conductor_force(r, 1, -0.015f, 0.0f, 1, 1.0e6f);
+    EXPECT_NEAR(o.fx, -f, 0.005 * f);
+    EXPECT_NEAR(o.cx, -0.015, 1e-6);
+    EXPECT_EQ(post::conductor_force_text(r, c).substr(0, 13), "Conductor Fx=");
+    std::cout << "[ figures  ] conductor " << c.fx / f << " F, net " << c.sfx / f << " F\n";
+}
+
+// The force pieces follow the mesh, not the size of the box: a short side
+// gets a few pieces per element it crosses.
+TEST(PostIntegrals, PiecesPerElement)
+{
+    const post::Run r = solved(samples::sample("bigpair:2"), 1, "1\n");
+    const int n = set_line({{11.1f, -3.9f}, {11.1f, 3.9f}});
+    std::vector<post::LinePiece> pieces;
+    ASSERT_TRUE(post::force_pieces(r, n, 1, pieces));
+    // 7.8 mm over cells of 2 mm cut into triangles: at least 4 elements.
+    EXPECT_GE(pieces.size(), 16u);
+    double len = 0;
+    for (const auto& p : pieces) len += std::hypot(p.x2 - p.x1, p.y2 - p.y1);
+    EXPECT_NEAR(len, 0.0078, 1e-7);
+    EXPECT_NEAR(pieces.back().y2, 0.0039, 1e-7);
+}
+
+// A 20 mm square magnet (NdFeB, Br 1.2 T along y) alone in the middle of an
+// air box (cells of 1 mm): no net force.  On lines 2 to 10 mm off it the
+// weighted stress stays under 8 N/m (the element field's line integral
+// gives up to 130 N/m; the stress scale B^2 / 2 mu0 times the side is
+// about 3 kN/m).
+TEST(PostIntegrals, LoneMagnetFeelsNoForce)
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.xs = samples::stretches({{-60.0f, 12}, {-10.0f, 50}, {10.0f, 20}, {60.0f, 50}, {200.0f, 12}}, -200.0f);
+    g.ys = g.xs;
+    g.material = [](float x, float y) { return std::fabs(x) < 10.0f && std::fabs(y) < 10.0f ? 5 : 1; };
+    files::ProblemData p = samples::mesh(g);
+    samples::box(p, 200.0f);
+    const auto s = fixture::solve("magnet", p, "\n\n\n\nG\n");
+    const post::Run r = loaded(s.file, "\n");
+    const struct {
+        float x0, y0, x1, y1;
+    } lines[] = {{-12.1f, -12.1f, 12.1f, 12.1f}, {-20.1f, -12.3f, 14.3f, 17.7f}, {-13.3f, -19.9f, 19.9f, 15.1f}};
+    for (const auto& c : lines) {
+        const int n = rectangle(c.x0, c.y0, c.x1, c.y1);
+        post::LineForce t;
+        ASSERT_TRUE(post::line_forces(r, n, 1, 2, t));
+        EXPECT_LT(std::hypot(t.wfx, t.wfy), 8.0f);
+        std::cout << "[ figures  ] lone magnet, contour " << c.x0 << "," << c.y0 << ".." << c.x1 << "," << c.y1
+                  << ": line integral (" << t.fx << ", " << t.fy << ") N/m, weighted (" << t.wfx << ", " << t.wfy
+                  << ") N/m, recovered (" << t.wfxs << ", " << t.wfys << "), line smoothed (" << t.fx1 << ", " << t.fy1 << ")\n";
+    }
+}
+
+// The coaxial capacitor (radii 10 and 30 mm, er 4, 100 V): the charge inside
+// a closed circle and C = Q / V against 2 pi eps0 er / ln 3 within 0.2 % at
+// first order; the electric energy 1/2 C V^2.
+TEST(PostIntegrals, CoaxialCapacitor)
+{
+    const double c = 2 * M_PI * post::eps0 * 4.0 / std::log(3.0), v = 100.0;
+    const auto s = fixture::solve("coax", samples::sample("coax"), "\n\nS\n\n\nG\n");
+    const post::Run r = loaded(s.file, "E\n\n");
+    const int n = [] {
+        int i = 0;
+        for (float d : {0.0f, 90.0f, 180.0f, 270.0f, 359.999f}) {
+            ++i;
+            post::line.xline(i) = 0.0201f * std::cos(d * static_cast<float>(M_PI) / 180.0f);
+            post::line.yline(i) = 0.0201f * std::sin(d * static_cast<float>(M_PI) / 180.0f);
+        }
+        return i;
+    }();
+    post::Charge q;
+    ASSERT_TRUE(post::enclosed_charge(r, n, 0, q));
+    EXPECT_NEAR(q.q / v, c, 0.002 * c);
+    EXPECT_NEAR(post::electric_energy(r), 0.5 * c * v * v, 0.002 * 0.5 * c * v * v);
+    std::cout << "[ figures  ] coax: C " << q.q / v << " F/m against " << c << " (" << (q.q / v - c) / c
+              << "), energy " << post::electric_energy(r) / (0.5 * c * v * v) << " of 1/2 C V^2, estimate "
+              << post::energy_error(r) << "\n";
+}
+
+// The energy's error estimate brackets the true error of a first-order
+// solution (against the closed form or a fine second-order reference)
+// within a factor of 2.  (Second order: the nodal-average recovery
+// under-estimates about ninefold on the conductor; not claimed.)
+TEST(PostIntegrals, ErrorEstimateBracketsTheTrueError)
+{
+    auto check = [](const char* what, double w, double ref, double est) {
+        const double truth = std::fabs(ref - w) / std::fabs(ref);
+        EXPECT_GT(est, truth / 2) << what;
+        EXPECT_LT(est, truth * 2) << what;
+        std::cout << "[ figures  ] " << what << ": true error " << truth << ", estimate " << est << " (ratio "
+                  << est / truth << ")\n";
+    };
+    // The coaxial capacitor, coarse, first order: 1/2 C V^2.
+    {
+        const double c = 2 * M_PI * post::eps0 * 4.0 / std::log(3.0);
+        const auto s = fixture::solve("coax", samples::sample("coax:4:48"), "\n\nS\n\n\nG\n");
+        const post::Run r = loaded(s.file, "E\n\n");
+        check("coax 4 x 48, order 1", post::electric_energy(r), 0.5 * c * 1e4, post::energy_error(r));
+        const auto t = fixture::solve("coax", samples::sample("coax:8:24"), "\n\nS\n\n\nG\n");
+        const post::Run q = loaded(t.file, "E\n\n");
+        check("coax 8 x 24, order 1", post::electric_energy(q), 0.5 * c * 1e4, post::energy_error(q));
+    }
+    // A conductor in air: coarse first and second order against a fine
+    // second-order reference.
+    // A 4 x 4 mm conductor on the grid lines of every cell size used.
+    const auto coil = [](float h) { return air_box(h, {{-1.0f, -1.0f, 1.0f}}, false); };
+    float ref, wc;
+    {
+        const post::Run r = solved(coil(1.0f), 2, "1\n");
+        ASSERT_TRUE(post::energy_sums(r, ref, wc));
+    }
+    const post::Run r = solved(coil(2.0f), 1, "1\n");
+    float w;
+    ASSERT_TRUE(post::energy_sums(r, w, wc));
+    check("conductor, cells 2 mm, order 1", w, ref, post::energy_error(r));
+}
