@@ -126,7 +126,7 @@ bool straight_pieces(const Run& r, double xa, double ya, double xb, double yb, s
     const double len = std::hypot(xb - xa, yb - ya);
     if (len <= 0.0) return true;
     const double dx = (xb - xa) / len, dy = (yb - ya) / len;
-    const double step = 1.0e-6 * len;
+    const double step = std::max(1.0e-6 * len, 1.0e-9);
     double t = 0.0;
     int guard = 0;
     while (t < len && ++guard < 4000000) {
@@ -149,8 +149,18 @@ bool straight_pieces(const Run& r, double xa, double ya, double xb, double yb, s
                 if (te > tp) exit = std::min(exit, te);
             }
         }
+        // A probe that rounding put into the triangle behind: the piece does
+        // not lie in it; go on by a small step.
+        bool inside = det != 0.0;
+        const double tm = 0.5 * (t + exit);
+        for (int k = 0; k < 3 && inside; ++k) {
+            const int i = (k + 1) % 3, j = (k + 2) % 3;
+            const double xm = xa + tm * dx, ym = ya + tm * dy;
+            if (((px[j] - px[i]) * (ym - py[i]) - (xm - px[i]) * (py[j] - py[i])) / det < -1.0e-6) inside = false;
+        }
+        if (!inside) exit = std::min(len, t + std::max(step, 1.0e-3 * static_cast<double>(triangle_size(e))));
         if (exit <= t + step) exit = std::min(len, t + step);
-        const int n = exit - t > 2.0 * step ? pieces_per_element : 1;
+        const int n = inside && exit - t > 2.0 * step ? pieces_per_element : 1;
         for (int k = 0; k < n; ++k) {
             const double t1 = t + (exit - t) * k / n, t2 = t + (exit - t) * (k + 1) / n;
             out.push_back({static_cast<float>(xa + t1 * dx), static_cast<float>(ya + t1 * dy),

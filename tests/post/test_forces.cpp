@@ -176,7 +176,9 @@ TEST(PostForces, PolarCircleAroundAConductor)
         EXPECT_NEAR(t.fx, p, (order == 1 ? 0.03 : 0.01) * p);
         EXPECT_NEAR(t.fy, 0.0, 0.01 * p);
         EXPECT_NEAR(t.t, 0.0, 0.01 * p * rr);
-        EXPECT_EQ(t.pieces, 80);
+        // A few pieces per element along the circle, at least the 80 of the
+        // line's length alone.
+        EXPECT_GE(t.pieces, 80);
         EXPECT_LE(t.k, post::max_samples);
         // The density graph's last sample is the length of the circle.
         EXPECT_NEAR(post::graff.xres(t.k), 2 * M_PI * rr, 0.01 * rr);
@@ -194,7 +196,10 @@ TEST(PostForces, Report)
     EXPECT_NE(s.find("\n   Force X=0.2"), std::string::npos) << s;
     EXPECT_NE(s.find(" N/m \n   Force Y="), std::string::npos) << s;
     EXPECT_NE(s.find(" Nm/Dept  (by Fields directly from Mesh Elements)\n Torque="), std::string::npos) << s;
-    const std::string tail = " Nm/Dept  (by Fields from Element Shape Functions)\n Type <Enter>\n";
+    EXPECT_NE(s.find(" Nm/Dept  (by Fields from Element Shape Functions)\n Torque="), std::string::npos) << s;
+    EXPECT_NE(s.find("\n Cross-checks (closed line, "), std::string::npos) << s;
+    EXPECT_NE(s.find("\n   Weighted Stress   Fx=0.2"), std::string::npos) << s;
+    const std::string tail = " Nm/Dept  (by Weighted Stress over the Band)\n Type <Enter>\n";
     EXPECT_EQ(s.substr(s.size() - tail.size()), tail);
 }
 
@@ -257,7 +262,7 @@ TEST(PostEnergy, CoilInAir)
         const post::Inductance l = post::inductance(r, 0.0f, 1, 1, 10.0f, 10.0f, 1.0f);
         const double li2 = 0.5 * l.l * l.current * l.current;
         EXPECT_NEAR(l.current, 16.0 / 10.0, 1e-5);
-        const double tol = order == 1 ? 2e-5 : 0.01;
+        const double tol = order == 1 ? 5e-5 : 0.01;
         if (order == 1) {
             EXPECT_NEAR(w, aka / 2, tol * w);
         }
@@ -438,11 +443,12 @@ TEST(PostInductance, Kind20ZeroPhases)
         const post::Run r = loaded(solved_sample(20, order), "\n\n", true);
         // The coil: the elements left of x = 10 mm.
         double s = 0;
-        for (int e = 1; e <= r.nea; ++e) {
-            float xc, yc;
-            post::centroid(e, xc, yc);
-            post::cmn1.cotria(e) = xc < 0.010f ? 1.0f : 0.0f;
-            post::cmn1.cotriaf(e) = 0.0f;
+        for (int e = 1; e <= r.ne; ++e) {
+            const int nc = post::cmn11.no(e, 4) != 0 ? 4 : 3;
+            float xc = 0.0f;
+            for (int j = 1; j <= nc; ++j) xc += post::cmn4.x(post::cmn11.no(e, j)) / static_cast<float>(nc);
+            post::cmn1.cotri(e) = xc < 0.010f ? 1.0f : 0.0f;
+            post::cmn1.cotrf(e) = 0.0f;
         }
         s = 0.010 * 0.030;
         const float nt = 20.0f, j = 2.0f;

@@ -343,7 +343,7 @@ TEST(PostNumerical, MenuEntriesFollowTheProblem)
         {"vector, axisymmetric", 1, 0, 10, 0, 1, "PVSAFIMXE"},
         {"voltage-fed eddy currents", 1, 0, 50, 0, 0, "PVSOAFIMRTXE"},
         {"thermal", 0, 0, 41, 1, 0, "PVAXE"},
-        {"electrostatic", 0, 0, 10, 0, 0, "PVAFXE"},
+        {"electrostatic", 0, 0, 10, 0, 0, "PVAFMXE"},
         {"magnetic scalar, axisymmetric", 0, 1, 10, 0, 1, "PVSAFMXE"},
     };
     for (const auto& c : cases) {
