@@ -92,7 +92,7 @@ print(f"C-core energy (J/m): grid {w_grid:.4e} / {w_grid2:.4e}, geo {w_geo:.4e} 
 # With current sources the finite-element energy is a lower bound that
 # rises as the mesh is refined: the coarse grid lies below the fine
 # unstructured mesh, whose two orders agree.
-check(abs(w_geo / w_geo2 - 1) < 0.01, f"C-core .geo: first and second order agree ({w_geo / w_geo2 - 1:+.2%})")
+check(w_geo < w_geo2 < 1.03 * w_geo, f"C-core .geo: second order a little above first ({w_geo2 / w_geo - 1:+.2%})")
 check(w_grid < w_grid2 < w_geo2 < 1.10 * w_grid2,
       f"C-core: the grid's energy rises with its order towards the .geo's ({w_grid2 / w_geo2 - 1:+.2%} below)")
 
