@@ -4,8 +4,10 @@
 // (campos), the colour map, 27 default level lines and the outer boundary,
 // drawn on the headless screen.  Also the load of a second-order result of
 // 96,721 nodes.  On the same largest mesh: the Maxwell-stress force on a
-// closed line of four segments (each cut into hundreds of pieces, each
-// located in the mesh), the energy and coenergy, and an inductance.
+// closed line of four segments (cut where it crosses the elements, each
+// piece located in the mesh) with the weighted stress over its band, the
+// energy and coenergy, an inductance, the energy's error estimate and the
+// Laplace force on a conductor and its source.
 #include "common/console.hpp"
 #include "examples/samples/solved.hpp"
 #include "graphics/gkn.hpp"
@@ -129,17 +131,40 @@ void BM_EnergyAndCoenergy(benchmark::State& st)
     st.counters["triangles"] = r.nea;
 }
 
+// A coil: the elements left of x = 10 mm carry source 1 (0 restores the file's).
+void coil(const post::Run& r, bool on)
+{
+    for (int e = 1; e <= r.ne; ++e) {
+        float xc = 0.0f;
+        for (int j = 1; j <= 4; ++j) xc += post::cmn4.x(post::cmn11.no(e, j)) / 4.0f;
+        post::cmn1.cotri(e) = on && xc < 0.010f ? 1.0f : 0.0f;
+    }
+}
+
 void BM_Inductance(benchmark::State& st)
 {
     post::Run& r = fields_of_big();
-    // A coil: the triangles left of x = 10 mm carry source 1.
-    for (int e = 1; e <= r.nea; ++e) {
-        float xc, yc;
-        post::centroid(e, xc, yc);
-        post::cmn1.cotria(e) = xc < 0.010f ? 1.0f : 0.0f;
-    }
+    coil(r, true);
     for (auto _ : st) benchmark::DoNotOptimize(post::inductance(r, 0.0f, 1, 1, 10.0f, 10.0f, 1.0f).l);
-    for (int e = 1; e <= r.nea; ++e) post::cmn1.cotria(e) = 0.0f;
+    coil(r, false);
+}
+
+// The energy's error estimate: the field recovered at the nodes and the
+// integral of its difference from the element field.
+void BM_EnergyErrorEstimate(benchmark::State& st)
+{
+    post::Run& r = fields_of_big();
+    for (auto _ : st) benchmark::DoNotOptimize(post::energy_error(r));
+    st.counters["triangles"] = r.nea;
+}
+
+// The Laplace force on the conductor under a click and on its whole source.
+void BM_ConductorForce(benchmark::State& st)
+{
+    post::Run& r = fields_of_big();
+    coil(r, true);
+    for (auto _ : st) benchmark::DoNotOptimize(post::conductor_force(r, 1, 0.005f, 0.015f, 1, 1.0e6f).fx);
+    coil(r, false);
 }
 
 } // namespace
@@ -151,4 +176,6 @@ BENCHMARK(BM_FirstPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForceOnClosedLine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EnergyAndCoenergy)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Inductance)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnergyErrorEstimate)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConductorForce)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();
