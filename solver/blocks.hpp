@@ -6,7 +6,10 @@
 #include "common/table.hpp"
 #include "files/matlib.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace solver {
 
@@ -20,7 +23,9 @@ constexpr int max_line_nodes = 1999;   // nodes of one line (plus its 0 terminat
 constexpr int max_pairs = 400;         // periodic pairs
 constexpr int max_sources = 50;
 constexpr int max_iterations = 5000;   // Newton-Raphson iterations asked for
-constexpr long ss_capacity = 80000000; // floats of the matrix store
+// The matrix store of old: 80,000,000 32-bit floats.  The memory check
+// gives what the solver stores as a share of it.
+constexpr long ss_capacity = 80000000;
 
 // Mesh: elements (first order: corners 1-4, material 5; second order:
 // nodes 1-8, material 9), periodic pairs, coordinates in metres.
@@ -63,9 +68,18 @@ struct result_block {
     int numors = 0;        // result sets stored in this run
 };
 
-// The symmetric band store, row i of the upper half at (i-1)*mbb + 1 .. i*mbb.
+// The symmetric store: the terms of the upper triangle that the elements
+// can reach, row by row.  Row i holds its diagonal at start[i], then its
+// columns j > i in increasing order up to start[i + 1] - 1 (rows from 1).
+// Each column's terms above the diagonal are indexed too (their rows in
+// increasing order and their places), for the imposed values, which clear a
+// node's row and column.
 struct sscomum_block {
-    Vec1<float> ss;
+    std::vector<int> start, col;
+    std::vector<float> val;
+    std::vector<int> cstart, crow, cpos;  // column j: cstart[j] .. cstart[j + 1] - 1
+    float outside = 0.0f;                 // an entry the elements never reach: 0
+    long pattern = 0;                     // which pattern: a new number for each one made
 };
 
 extern bdados_block bdados;
@@ -79,10 +93,20 @@ extern files::bmater_block bmater;
 extern files::tipoc_block tipoc;
 extern files::MatLib nmmat;   // the material library stream
 
-// Entry (i, j) of the band store, i <= j <= i + mb.
+// Entry (i, j) of the store, i <= j.  An entry outside the pattern reads as
+// 0 (what is written to it is dropped).
 inline float& sse(int i, int j)
 {
-    return sscomum.ss(static_cast<int>(static_cast<long>(i - 1) * bband.mbb + (j - i + 1)));
+    const int* c = sscomum.col.data();
+    const int lo = sscomum.start[static_cast<std::size_t>(i)];
+    if (j == i) return sscomum.val[static_cast<std::size_t>(lo)];
+    const int* end = c + sscomum.start[static_cast<std::size_t>(i) + 1];
+    const int* at = std::lower_bound(c + lo + 1, end, j);
+    if (at == end || *at != j) {
+        sscomum.outside = 0.0f;
+        return sscomum.outside;
+    }
+    return sscomum.val[static_cast<std::size_t>(at - c)];
 }
 
 } // namespace solver

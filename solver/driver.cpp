@@ -8,7 +8,13 @@
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace solver {
 
@@ -48,7 +54,6 @@ bool run(Run& r)
     datafon(r.nel, r.iterm, r.ncle);
     r.mb = band(r.nel, r.irep, r.nno);
     if (!memory_check(r)) return false;
-    sscomum.ss.resize(static_cast<int>(static_cast<long>(r.nno) * bband.mbb));
     result.vv.resize(r.nno);
     result.vvac.resize(r.nno);
     result.vdr.resize(r.nno);
@@ -152,15 +157,49 @@ void ask_options(Run& r)
     }
 }
 
+std::size_t memory_limit = 0;
+
+std::size_t machine_bytes()
+{
+    if (memory_limit != 0) return memory_limit;
+    std::size_t most = std::numeric_limits<std::size_t>::max();
+    const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page > 0) most = static_cast<std::size_t>(pages) * static_cast<std::size_t>(page);
+    for (int which : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit rl{};
+        if (::getrlimit(which, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+            most = std::min(most, static_cast<std::size_t>(rl.rlim_cur));
+    }
+    return most;
+}
+
+std::size_t solver_bytes(const Run& r)
+{
+    const std::size_t vectors = static_cast<std::size_t>(r.nno) * 3 * sizeof(float);
+    return store_bytes() + vectors + (r.igauss == 1 ? gauss_bytes() : iccg_bytes(r.nno));
+}
+
+// The store of the system is made for the pattern of the elements, and the
+// direct solver chooses its ordering; what they and the solver chosen keep is
+// then known, and it must fit in the machine's memory.  The share printed is
+// that of the matrix store of old (80,000,000 32-bit floats).
 bool memory_check(const Run& r)
 {
-    const long nfat = static_cast<long>(r.nno) * bband.mbb;
-    if (nfat > ss_capacity) {
+    bool made = true;
+    try {
+        store_pattern(r.nel, r.irep, r.nno);
+        if (r.igauss == 1) made = gauss_analyse(r.nno);
+    } catch (const std::bad_alloc&) {
+        made = false;
+    }
+    const std::size_t bytes = made ? solver_bytes(r) : 0;
+    if (!made || bytes > machine_bytes()) {
         say();
         say(" Matrix Size Exceded");
         return false;
     }
-    say(" Memory Allocation=" + fmt_f(static_cast<float>(nfat) * 100.0f / 8e7f, 4, 1) + "%");
+    const double share = static_cast<double>(bytes) * 100.0 / (static_cast<double>(ss_capacity) * sizeof(float));
+    say(" Memory Allocation=" + fmt_f(static_cast<float>(share), 4, 1) + "%");
     return true;
 }
 
@@ -188,7 +227,7 @@ void iterate(Run& r)
             else nrfron(r.nfron, r.nno, r.mb);
             if (r.irep != 0) nulper(r.irep);
             if (r.igauss == 1) resol(r.nno, r.mb, r.irep, r.nfron, r.iterm);
-            else iccgsym(r.nno, sscomum.ss);
+            else iccgsym(r.nno);
             verif(r.err, r.irep, r.mint, r.ikind, r.nrtip, r.iternr, r.iverif, r.facres, r.nonper, r.nno, r.facnr);
             if (r.iverif == 0) return;
         }

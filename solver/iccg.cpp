@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace solver {
 
@@ -176,65 +177,64 @@ void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* 
     common::say(common::fmt_i(nite, 4) + " Iterations" + "    Final Precision=" + common::fmt_e(epseff, 10, 5));
 }
 
-void iccgsym(int nno, Vec1<float>& ss)
+void iccgsym(int nno)
 {
-    const int mb = bband.mbb - 1;
+    const auto& st = sscomum;
     auto& nced = iccg.nced;
     nced.resize(nno);
     int nequ = 0;
     for (int i = 1; i <= nno; ++i) nced(i) = sse(i, i) < 0.0f ? -1 : ++nequ;
 
-    // Rows of the lower triangle, gathered from the band store.
-    auto& icontm = iccg.icontm;
-    icontm.resize(nequ);
-    iccg.iterml.resize(nequ, max_row_terms);
-    iccg.xterml.resize(nequ, max_row_terms);
-    int widest = 0;
-    for (int i = 1; i <= nno; ++i) {
-        if (nced(i) < 0) continue;
-        const int jmax = std::min(i + mb, nno);
-        for (int j = i; j <= jmax; ++j) {
-            const float v = sse(i, j);
-            if (!(std::fabs(v) > 1e-14f) || nced(j) < 0) continue;
-            const int row = nced(j);
-            const int n = ++icontm(row);
-            widest = std::max(widest, n);
-            if (n <= max_row_terms) {
-                iccg.iterml(row, n) = nced(i);
-                iccg.xterml(row, n) = v;
-            }
-        }
-    }
-    if (widest > max_row_terms) {
-        common::say(" Neighbor Number=" + common::free_i(widest) + " Exceeds " + common::free_i(max_row_terms));
-        common::stop();
-    }
-
+    // The rows of the lower triangle: the terms of column j of the upper
+    // store, gathered in increasing row order, so that each row's columns
+    // increase and its diagonal comes last.  First their counts.
+    auto kept_term = [&](int t, int i) {
+        const int j = st.col[static_cast<std::size_t>(t)];
+        return std::fabs(st.val[static_cast<std::size_t>(t)]) > 1e-14f && nced(j) >= 0 && nced(i) >= 0;
+    };
     auto& iadres = iccg.iadres;
     iadres.resize(nequ + 1);
+    std::fill(iadres.data(), iadres.data() + nequ + 1, 0);
+    for (int i = 1; i <= nno; ++i)
+        for (int t = st.start[i]; t < st.start[i + 1]; ++t)
+            if (kept_term(t, i)) ++iadres(nced(st.col[static_cast<std::size_t>(t)]) + 1);
     iadres(1) = 1;
-    for (int e = 1; e <= nequ; ++e) iadres(e + 1) = iadres(e) + icontm(e);
-    common::say(" Number of Matricial Terms=" + common::fmt_i(iadres(nequ + 1), 6));
-    if (iadres(nequ + 1) > max_terms + 1) {
-        common::say(" Exceeds Max Number=" + common::fmt_i(max_terms + 1, 6));
+    for (int e = 1; e <= nequ; ++e) iadres(e + 1) += iadres(e);
+    const long total = iadres(nequ + 1);
+    common::say(" Number of Matricial Terms=" + common::fmt_i(total, 6));
+    const int nterms = static_cast<int>(total - 1);
+    try {
+        iccg.imatfi.resize(nterms);
+        iccg.aa.resize(nterms);
+        iccg.xl.resize(nterms);
+        for (auto* v : {&iccg.vdrm, &iccg.xsol, &iccg.trab1, &iccg.trab2, &iccg.trab3, &iccg.trab4}) v->resize(nequ);
+    } catch (const std::bad_alloc&) {
+        common::say(" Exceeds Max Number=" + common::fmt_i(total, 6));
         common::stop();
     }
-    const int nterms = iadres(nequ + 1) - 1;
-    iccg.imatfi.resize(nterms);
-    iccg.xl.resize(nterms);
-    for (int e = 1; e <= nequ; ++e)
-        for (int t = 1; t <= icontm(e); ++t) {
-            const int at = iadres(e) + t - 1;
-            iccg.imatfi(at) = iccg.iterml(e, t);
-            ss(at) = iccg.xterml(e, t);  // the compressed values overwrite the band store
-        }
+    auto& next = iccg.icontm;  // the next place of each row
+    next.resize(nequ);
+    for (int e = 1; e <= nequ; ++e) next(e) = iadres(e);
+    for (int i = 1; i <= nno; ++i)
+        for (int t = st.start[i]; t < st.start[i + 1]; ++t)
+            if (kept_term(t, i)) {
+                const int at = next(nced(st.col[static_cast<std::size_t>(t)]))++;
+                iccg.imatfi(at) = nced(i);
+                iccg.aa(at) = st.val[static_cast<std::size_t>(t)];
+            }
 
-    for (auto* v : {&iccg.vdrm, &iccg.xsol, &iccg.trab1, &iccg.trab2, &iccg.trab3, &iccg.trab4}) v->resize(nequ);
     for (int i = 1; i <= nno; ++i)
         if (nced(i) > 0) iccg.vdrm(nced(i)) = result.vdr(i);
-    iccgsol(nequ, 1e-7, ss.data(), iccg.vdrm.data(), iccg.xsol.data());
+    iccgsol(nequ, 1e-7, iccg.aa.data(), iccg.vdrm.data(), iccg.xsol.data());
     for (int i = 1; i <= nno; ++i)
         if (nced(i) > 0) result.vv(i) = static_cast<float>(iccg.xsol(nced(i)));
+}
+
+std::size_t iccg_bytes(int nno)
+{
+    // At most every term of the store, three numbers each, and the vectors.
+    const std::size_t terms = sscomum.col.size();
+    return terms * (sizeof(int) + 2 * sizeof(float)) + static_cast<std::size_t>(nno) * (3 * sizeof(int) + 6 * sizeof(double));
 }
 
 } // namespace solver

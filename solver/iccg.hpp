@@ -5,23 +5,22 @@
 
 namespace solver {
 
-constexpr int max_row_terms = 80;   // terms of one row: the equation and 79 lower neighbours
-constexpr int max_terms = 99999;    // stored terms of the whole compressed matrix
-
 struct iccg_block {
     Vec1<int> nced;               // equation of each node, -1 when eliminated
-    Vec1<int> icontm;             // terms of each equation's row
-    Mat2<int> iterml;             // columns of each row before compression
-    Mat2<float> xterml;           // values of each row before compression
+    Vec1<int> icontm;             // the next place of each row while it is filled
     Vec1<int> iadres;             // row starts; iadres(n + 1) = total + 1
     Vec1<int> imatfi;             // column of each stored term
+    Vec1<float> aa;               // the matrix, one value per stored term
     Vec1<float> xl;               // the incomplete factor (inverse pivots on the diagonal)
     Vec1<double> vdrm, xsol, trab1, trab2, trab3, trab4;
 };
 extern iccg_block iccg;
 
-// Compresses the constrained band store, solves, and puts the solution into vv.
-void iccgsym(int nno, Vec1<float>& ss);
+// Compresses the constrained store into rows of its lower triangle (a store
+// as large as the problem needs), solves, and puts the solution into vv.
+void iccgsym(int nno);
+// Bytes the solver stores for a problem of nno nodes, at most.
+std::size_t iccg_bytes(int nno);
 // Factorises (raising the diagonal multiplier until it succeeds) and iterates.
 void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* x);
 // Incomplete LDL^T with the matrix's sparsity; ier = -i when row i fails.

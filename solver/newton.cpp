@@ -44,7 +44,7 @@ void nrssfr(int i1, int i2, int i3, const float ee[3][3], const float eej[3][3],
     }
 }
 
-void nrfron(int nfron, int nno, int mb)
+void nrfron(int nfron, int /*nno*/, int /*mb*/)
 {
     for (int i = 1; i <= nfron; ++i) {
         if (bcont.icdterm(i) != 0) continue;
@@ -52,8 +52,7 @@ void nrfron(int nfron, int nno, int mb)
             const int c = bcont.fo(i, j);
             if (c == 0) break;
             result.vdr(c) = 0.0f;
-            for (int k = std::max(1, c - mb); k <= c - 1; ++k) sse(k, c) = 0.0f;
-            for (int jj = c + 1; jj <= std::min(c + mb, nno); ++jj) sse(c, jj) = 0.0f;
+            clear_node(c, 0.0f, false);
             sse(c, c) = 1.0f;
         }
     }

@@ -42,6 +42,12 @@ void banner();
 void choose_potential(Run& r);
 void ask_options(Run& r);
 bool memory_check(const Run& r);   // false: " Matrix Size Exceded" was reported
+// Bytes the solver chosen stores for the problem, and the most the machine
+// can hold (the memory it has, or less under a limit set for the process;
+// tests lower it with memory_limit).
+std::size_t solver_bytes(const Run& r);
+std::size_t machine_bytes();
+extern std::size_t memory_limit;
 void iterate(Run& r);
 [[noreturn]] void finish(int status = 0);
 
@@ -107,28 +113,50 @@ void densj(int nel, int mint, int nrtip, int iaxe, int iternr, int irep, int non
 void ima(int nel, int iaxe, int irep, int nonper, int mint, int nrtip, int iternr);
 void grad(int i1, int i2, int i3, float& hx, float& hy, int ikind, int iaxe);
 
-// ---- band store, imposed values (bandstore.cpp), elimination (elimination.cpp) ----
+// ---- the system's store, imposed values (store.cpp) ----
+// The pattern of the store from the elements (equation numbers as the
+// periodic pairs give them); every diagonal is in it.
+void store_pattern(int nel, int irep, int nno);
+// A store holding the whole band of half width mb (tests and benchmarks).
+void store_band(int nno, int mb);
+// Bytes the store takes.
+std::size_t store_bytes();
 void zero(int nno, int mb);
 void ssform(int i1, int i2, int i3, const float ee[3][3], int irep, int nonper);
+// Clears the row and column of node c; with carry, vdr(k) -= entry (k, c)·b
+// for each neighbour k first.
+void clear_node(int c, float b, bool carry);
 void cofron(int nfron, int nno, int iaxe, int ikind, int iterm, int mb);
 void nulper(int irep);
-// Keeps a copy of the system, eliminates, and refines the solution; without
-// memory for the copy, says so and keeps the eliminated solution.
-void resol(int nno, int mb, int irep, int nfron, int iterm);
-// The elimination and back substitution alone: vv from the 32-bit factors.
-// The rows of each step are shared between `threads` threads (0: as many as
-// gauss_threads gives); the result does not depend on the number.
-void gauss_elimination(int nno, int mb, int threads = 0);
-// The threads the elimination uses for a half band mb: every core the
-// process may use (OMP_NUM_THREADS), one for a narrow band.
-int gauss_threads(int mb);
-// vv from the factors left in the band store by the elimination.
-void back_substitution(int nno, int mb);
 
-// ---- refinement of the band solution (refine.cpp) ----
-// The constrained system as the elimination receives it: the nonzero terms
-// of the upper band of the rows and columns not eliminated, row by row, and
-// the right-hand side.
+// ---- the direct solver (factor.cpp) ----
+// The elimination ordering and the factor's size for the store's pattern,
+// made once before the first pass; false when it cannot be made.
+bool gauss_analyse(int nno);
+// Bytes the direct solver keeps beside the store (factor, its matrix, the copy
+// and the vectors of the refinement), once analysed.
+std::size_t gauss_bytes();
+// What the last analysis and factorisation measured.
+struct gauss_stats_t {
+    double lnz = 0.0;      // terms of the factor
+    double anz = 0.0;      // terms of the lower triangle of the matrix
+    double flops = 0.0;    // floating-point operations of the factorisation
+    bool supernodal = false;
+    bool ldl = false;      // a factorisation without square roots was needed
+    int ordering = -1;     // the ordering method kept
+};
+extern gauss_stats_t gauss_stats;
+// Frees the factor and the analysis.
+void gauss_release();
+// Keeps a copy of the system, factorises it in the solver's ordering, solves
+// and refines the solution; without memory for the copy, says so and keeps
+// the first solution.
+void resol(int nno, int mb, int irep, int nfron, int iterm);
+
+// ---- refinement of the direct solution (refine.cpp) ----
+// The constrained system as the factorisation receives it: the nonzero terms
+// of the upper triangle of the rows and columns not eliminated, row by row,
+// and the right-hand side.
 struct sscopy_block {
     std::vector<char> kept;   // kept[i]: 1 for a row that is not eliminated
     std::vector<int> start;   // row i's terms at start[i] .. start[i + 1] - 1
@@ -141,10 +169,13 @@ struct sscopy_block {
     int passes = 0;           // corrections applied by the last refinement
 };
 extern sscopy_block sscopy;
-// Copies the constrained band store and vdr; false if there is no memory.
-bool keep_system(int nno, int mb);
-// Corrects vv after the elimination while the correction shrinks.
-void refine(int nno, int mb);
+// Copies the constrained store and vdr; false if there is no memory.
+bool keep_system(int nno);
+// Solves A z = r in place with the factors (z and r indexed by node, 1..nno;
+// 0 at the eliminated rows).
+void solve_factored(int nno, std::vector<double>& z);
+// Corrects vv after the first solve while the correction shrinks.
+void refine(int nno);
 
 // ---- update and decision (verif.cpp) ----
 void verif(float err, int irep, int mint, int ikind, int nrtip, int iternr, int& iverif, float facres,

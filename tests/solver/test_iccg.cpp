@@ -85,31 +85,36 @@ files::ProblemData fan(int rim)
     return p;
 }
 
-TEST(IccgDeathTest, Limits)
+// The term store is as large as the problem: a 150 x 150 polar grid (skewed
+// quadrilaterals couple across their diagonals, five terms a row) holds more
+// than the 99,999 terms of the store of old, and a fan whose centre row holds
+// 85 terms more than its 80 a row; both solve, to the field they hold.
+TEST(Iccg, StoreSizedByTheProblem)
 {
-    // A 150 x 150 polar grid (skewed quadrilaterals couple across their
-    // diagonals): five terms a row, over the 99999 terms of the store.
     samples::Grid g;
     g.polar = true;
     g.xs = samples::spaced(1.0f, 2.0f, 149);
     g.ys = samples::spaced(0.0f, 90.0f, 149);
     files::ProblemData big = samples::mesh(g);
-    samples::impose(big, 0.0f, [](float x, float y) { return y == 0.0f && x > 0.0f; });
-    EXPECT_EXIT(
-        {
-            auto s = fixture::solve("big", big, "\n\nS\n\n\n\n", true);
-        },
-        testing::ExitedWithCode(common::stop_status), "Number of Matricial Terms=1[0-9]{5}\n Exceeds Max Number=100000");
-}
+    samples::impose(big, 0.0f, [](float x, float y) { return std::hypot(x, y) < 1.0001f; });
+    samples::impose(big, 100.0f, [](float x, float y) { return std::hypot(x, y) > 1.9999f; });
+    auto s = fixture::solve("big", big, "\n\nS\n\n\n\n");
+    const auto at = s.transcript.find(" Number of Matricial Terms=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stol(s.transcript.substr(at + 27, 8)), 100000);
+    // Concentric arcs at 0 and 100: V = 100 ln r / ln 2.
+    double err = 0;
+    for (int i = 1; i <= big.nno; ++i)
+        err = std::fmax(err, std::fabs(result.vv(i) - 100.0 * std::log(std::hypot(big.x(i), big.y(i))) / std::log(2.0)));
+    EXPECT_LT(err, 0.05);
 
-TEST(IccgDeathTest, RowLimitMessage)
-{
-    // 85 rim nodes, one imposed: the centre row holds 84 lower terms and itself.
-    EXPECT_EXIT(
-        {
-            auto s = fixture::solve("fan", fan(85), "\n\nS\n\n\n\n", true);
-        },
-        testing::ExitedWithCode(common::stop_status), " Neighbor Number= 85 Exceeds  80");
+    files::ProblemData f = fan(85);
+    f.lines[0].vi = 3.0f;  // no source: every node at the rim node's 3
+    s = fixture::solve("fan", f, "\n\nS\n\n\n\n");
+    // 84 rim rows of at most two terms, the centre's 85 (the rim node imposed
+    // leaves out three), and one.
+    EXPECT_NE(s.transcript.find(" Number of Matricial Terms=   253"), std::string::npos) << s.transcript;
+    for (int i = 1; i <= f.nno; ++i) EXPECT_NEAR(result.vv(i), 3.0f, 6e-5f) << i;
 }
 
 } // namespace

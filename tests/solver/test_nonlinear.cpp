@@ -133,9 +133,11 @@ float relative_residual(const solver::Run& r)
         for (int j = 1; j <= bcont.fo.cols() && bcont.fo(i, j) != 0; ++j) fixed[static_cast<std::size_t>(bcont.fo(i, j))] = 1;
     std::vector<double> kv(static_cast<std::size_t>(r.nno + 1), 0.0);
     for (int i = 1; i <= r.nno; ++i)
-        for (int j = i; j <= std::min(i + r.mb, r.nno); ++j) {
-            kv[static_cast<std::size_t>(i)] += static_cast<double>(sse(i, j)) * result.vv(j);
-            if (j != i) kv[static_cast<std::size_t>(j)] += static_cast<double>(sse(i, j)) * result.vv(i);
+        for (int t = sscomum.start[static_cast<std::size_t>(i)]; t < sscomum.start[static_cast<std::size_t>(i) + 1]; ++t) {
+            const int j = sscomum.col[static_cast<std::size_t>(t)];
+            const double a = sscomum.val[static_cast<std::size_t>(t)];
+            kv[static_cast<std::size_t>(i)] += a * result.vv(j);
+            if (j != i) kv[static_cast<std::size_t>(j)] += a * result.vv(i);
         }
     double res = 0, f = 0;
     for (int i = 1; i <= r.nno; ++i) {

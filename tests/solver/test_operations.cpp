@@ -63,8 +63,7 @@ TEST_F(Blocks, ZeroAreaStops)
 TEST_F(Blocks, NodeOnTwoLinesKeepsTheLaterValue)
 {
     const int n = 4;
-    bband.mbb = 2;
-    sscomum.ss.resize(n * 2);
+    store_band(n, 1);
     result.vv.resize(n);
     result.vdr.resize(n);
     result.vvac.resize(n);
@@ -90,8 +89,7 @@ TEST_F(Blocks, NodeOnTwoLinesKeepsTheLaterValue)
 TEST_F(Blocks, EliminationProgressMarks)
 {
     const int n = 100;
-    bband.mbb = 1;
-    sscomum.ss.resize(n);
+    store_band(n, 0);
     result.vv.resize(n);
     result.vdr.resize(n);
     for (int i = 1; i <= n; ++i) {
@@ -203,8 +201,7 @@ TEST_F(Blocks, QuadrilateralIsHalfItsFourTriangles)
     bdados.ktri.resize(1, 9);
     for (int j = 1; j <= 4; ++j) bdados.ktri(1, j) = j;
     bdados.ktri(1, 5) = 1;
-    bband.mbb = 4;
-    sscomum.ss.resize(16);
+    store_band(4, 3);
     result.vdr.resize(4);
     bmater.matct(1) = 1;  // air, already loaded
     bmater.xmui(1) = 1.0f;
@@ -224,8 +221,7 @@ TEST_F(Blocks, QuadrilateralIsHalfItsFourTriangles)
 TEST_F(Blocks, AxisymmetricImposedFlux)
 {
     nodes({{0, 0.1f}, {0, 0.0f}, {0, 0.2f}});
-    bband.mbb = 1;
-    sscomum.ss.resize(3);
+    store_band(3, 0);
     result.vv.resize(3);
     result.vdr.resize(3);
     bcont.fo.resize(1, 4);

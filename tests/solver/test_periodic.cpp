@@ -185,8 +185,7 @@ TEST(Periodic, AntiPeriodicSignsWithTwoReplacedNodes)
     bdados.mrep.resize(2, 2);
     bdados.mrep(1, 1) = 1, bdados.mrep(1, 2) = 4;
     bdados.mrep(2, 1) = 2, bdados.mrep(2, 2) = 5;
-    bband.mbb = 5;
-    sscomum.ss.resize(25);
+    store_band(5, 4);
     const float ee[3][3] = {{4, -1, -2}, {-1, 5, -3}, {-2, -3, 6}};
     ssform(4, 5, 3, ee, 2, 1);  // nodes 4 and 5 become 1 and 2
     EXPECT_EQ(sse(1, 1), 4.0f);

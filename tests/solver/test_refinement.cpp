@@ -73,8 +73,9 @@ TEST(Refinement, ExactFieldInBothOrders)
     }
 }
 
-// Without memory for the copy the elimination's solution is kept, with its
-// round-off, and the console says so; the results are stored all the same.
+// Without memory for the copy the factorisation's own solution is kept (its
+// factor is in 64 bits, so it is already within the accuracy asked), and the
+// console says so; the results are stored all the same.
 TEST(Refinement, WithoutMemoryForTheCopy)
 {
     for (bool second : {false, true}) {
@@ -84,7 +85,7 @@ TEST(Refinement, WithoutMemoryForTheCopy)
         const double err = ramp_error(s.run.nno);
         std::cout << (second ? "second" : "first") << " order without refinement: largest |V - y| " << err
                   << " of the range\n";
-        EXPECT_GT(err, 2e-4) << second;
+        EXPECT_LT(err, 2e-5) << second;
         EXPECT_NE(s.transcript.find(" Matrix Solution ....   20%   40%   60%   80%  100%\n"
                                     " Matrix Copy not Allocated -- Solution without Refinement\n"),
                   std::string::npos)
