@@ -1,11 +1,14 @@
-// The two equation solvers on the largest system the conjugate-gradient
-// store takes: a polar grid of skewed quadrilaterals, scalar potential,
-// about five stored terms a row, just under 99,999 terms.  Banded Gauss
-// elimination with and without its refinement on that system and on two
-// rectangles: 623 x 67 nodes, whose 41,741 equations and half band of 624 are
-// about those of the largest second-order problem (41,521 nodes, half band
-// 622), and 354 x 132 nodes, 46,728 equations and a half band of 355, about
-// the largest first-order problem (46,843 nodes, half band 355).
+// The two equation solvers: a polar grid of skewed quadrilaterals, scalar
+// potential, about five stored terms a row, just under 99,999 terms (the
+// conjugate-gradient store of old); and the direct solver with and without
+// its refinement on that system and on three rectangles: 623 x 67 nodes,
+// 41,741 equations and a half band of 624 (about the largest second-order
+// problem the band store took), 354 x 132 nodes, 46,728 equations and a half
+// band of 355 (the largest first-order one), and 316 x 316 nodes, 99,856
+// equations, the most a problem may have.  The direct solver reports the
+// multiply-adds of its factorisation a second, its flops, the fill (terms of
+// the factor over terms of the matrix) and the multiply-adds the band
+// elimination would have done on the same system.
 #include "common/console.hpp"
 #include "examples/samples/gridproblem.hpp"
 #include "solver/iccg.hpp"
@@ -50,7 +53,7 @@ struct Problem {
         bmater.xmui(1) = 1.0f;
         tipoc.tipo(1) = "LIN";
         r.mb = band(r.nel, 0, r.nno);
-        sscomum.ss.resize(r.nno * bband.mbb);
+        store_pattern(r.nel, 0, r.nno);
         result.vv.resize(r.nno);
         result.vvac.resize(r.nno);
         result.vdr.resize(r.nno);
@@ -79,7 +82,7 @@ void BM_Iccg(benchmark::State& state)
         pb.assemble();
         pb.sink.str("");
         state.ResumeTiming();
-        iccgsym(pb.r.nno, sscomum.ss);
+        iccgsym(pb.r.nno);
         nite = iterations(pb.sink.str());
     }
     state.counters["nodes"] = pb.r.nno;
@@ -90,10 +93,10 @@ void BM_Iccg(benchmark::State& state)
 }
 BENCHMARK(BM_Iccg)->Unit(benchmark::kMillisecond);
 
-// The multiply-adds of the elimination of the assembled system: each pivot
-// row not eliminated, L entries beyond its diagonal, updates L(L+1)/2 terms
-// (tiny multipliers, which are skipped, are counted too).
-double multiply_adds(int nno, int mb)
+// The multiply-adds of the band elimination of the assembled system: each
+// pivot row not eliminated, L entries beyond its diagonal, updates L(L+1)/2
+// terms.
+double band_multiply_adds(int nno, int mb)
 {
     double total = 0.0;
     for (int n = 1; n < nno; ++n) {
@@ -109,44 +112,48 @@ Problem make_problem(int which)
     switch (which) {
     case 1: return Problem(623, 67, false);
     case 2: return Problem(354, 132, false);
+    case 3: return Problem(316, 316, false);
     default: return Problem(141, 141);
     }
 }
 
 // Arguments: the problem (0 the polar grid, 1 the second-order-sized
-// rectangle, 2 the first-order-sized one), 1 to refine the solution as a
-// run does, 0 for the elimination alone, and the threads of the elimination
-// (0: as many as a run takes).
+// rectangle, 2 the first-order-sized one, 3 the largest), and 1 to refine
+// the solution as a run does, 0 for the factorisation and solve alone.
 void BM_Gauss(benchmark::State& state)
 {
     const bool refined = state.range(1) == 1;
-    const int threads = static_cast<int>(state.range(2));
     Problem pb = make_problem(static_cast<int>(state.range(0)));
-    double madds = 0.0;
+    double band = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         pb.assemble();
         pb.sink.str("");
-        madds = multiply_adds(pb.r.nno, pb.r.mb);
+        band = band_multiply_adds(pb.r.nno, pb.r.mb);
+        sscopy.budget = refined ? static_cast<std::size_t>(-1) : 0;
         state.ResumeTiming();
-        if (refined) resol(pb.r.nno, pb.r.mb, 0, pb.r.nfron, 0);
-        else gauss_elimination(pb.r.nno, pb.r.mb, threads);
+        resol(pb.r.nno, pb.r.mb, 0, pb.r.nfron, 0);
     }
+    sscopy.budget = static_cast<std::size_t>(-1);
     state.counters["nodes"] = pb.r.nno;
     state.counters["half_band"] = pb.r.mb;
     state.counters["passes"] = refined ? sscopy.passes : 0;
-    state.counters["madd_per_s"] = benchmark::Counter(madds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["factor_flops"] = gauss_stats.flops;
+    state.counters["factor_terms"] = gauss_stats.lnz;
+    state.counters["fill"] = gauss_stats.lnz / gauss_stats.anz;
+    state.counters["band_madds"] = band;
+    state.counters["madd_per_s"] =
+        benchmark::Counter(gauss_stats.flops / 2.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Gauss)
-    ->ArgNames({"problem", "refined", "threads"})
-    ->Args({0, 0, 0})
-    ->Args({0, 1, 0})
-    ->Args({1, 0, 1})
-    ->Args({1, 0, 2})
-    ->Args({1, 1, 0})
-    ->Args({2, 0, 1})
-    ->Args({2, 0, 2})
-    ->Args({2, 1, 0})
+    ->ArgNames({"problem", "refined"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({3, 1})
     // On a shared machine the fastest of the repetitions is the fairest figure.
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);

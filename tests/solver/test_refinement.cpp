@@ -95,3 +95,33 @@ TEST(Refinement, WithoutMemoryForTheCopy)
 }
 
 } // namespace
+
+namespace {
+
+// The memory check weighs what the solver chosen stores (the store of the
+// system, the factor or the conjugate-gradient terms) against what the
+// machine can hold: below it the run goes on, above it the run stops with
+// " Matrix Size Exceded" and leaves the problem file as it was.
+TEST(MemoryCheck, WhatTheSolverStoresAgainstTheMachine)
+{
+    const files::ProblemData p = ramp(119, 88, false);
+    for (const char* solver : {"G", ""}) {
+        for (bool second : {false, true}) {
+            const std::string a = std::string(second ? "S\n" : "\n") + "\nS\n\n\n" + solver + "\n";
+            auto s = fixture::solve("mem", p, a);
+            const std::size_t need = solver_bytes(s.run);
+            EXPECT_GT(need, static_cast<std::size_t>(s.run.nno) * 40) << solver << second;
+            EXPECT_LT(need, static_cast<std::size_t>(s.run.nno) * 2000) << solver << second;
+            EXPECT_NE(s.transcript.find(" Storing Results"), std::string::npos);
+            memory_limit = need - 1;
+            s = fixture::solve("mem", p, a);
+            memory_limit = 0;
+            EXPECT_NE(s.transcript.find("\n\n Matrix Size Exceded\n"), std::string::npos) << solver << second;
+            EXPECT_EQ(s.transcript.find(" Memory Allocation="), std::string::npos);
+            EXPECT_EQ(s.file.find("* 260"), std::string::npos);
+        }
+    }
+    EXPECT_GT(machine_bytes(), std::size_t{1} << 28);
+}
+
+} // namespace
