@@ -1,6 +1,6 @@
 // The direct solver: a sparse Cholesky factorisation of the constrained
 // system in an ordering that keeps the factor small (CHOLMOD, with the
-// minimum-degree and nested-dissection orderings of AMD and METIS).
+// minimum-degree ordering of AMD).
 //
 // The store keeps the node numbering of the problem (the one the results are
 // stored in); the factorisation eliminates in an ordering of its own, chosen
@@ -53,16 +53,19 @@ void free_all()
     chol.n = 0;
 }
 
-// The ordering and the symbolic factor for the matrix's pattern: the
-// smallest factor of the minimum-degree and nested-dissection orderings.
+// The ordering and the symbolic factor for the matrix's pattern.
 bool analyse(bool simplicial)
 {
     if (chol.l) cholmod_free_factor(&chol.l, &chol.c);
     chol.c.supernodal = simplicial ? CHOLMOD_SIMPLICIAL : CHOLMOD_AUTO;
     chol.c.final_ll = simplicial ? 0 : 1;
-    chol.c.nmethods = 2;
+    // The minimum-degree ordering: on the meshes of these problems its
+    // factor is a little larger than that of nested dissection, but it is
+    // found in a fraction of the time nested dissection takes, which the
+    // smaller factor does not win back (62,001 second-order nodes: 2.6 s for
+    // the whole run against 4.3 s).
+    chol.c.nmethods = 1;
     chol.c.method[0].ordering = CHOLMOD_AMD;
-    chol.c.method[1].ordering = CHOLMOD_METIS;
     chol.c.postorder = 1;
     chol.l = cholmod_analyze(chol.a, &chol.c);
     chol.simplicial = simplicial;

@@ -340,6 +340,62 @@ files::ProblemData blocks(int nx, int ny)
     return p;
 }
 
+// Grid lines graded as meshes are made around a small part in a large air
+// box: nc even intervals over [-40, 40] mm, then on each side intervals
+// growing geometrically to `ratio` times the inner one at +-1000 mm.
+std::vector<float> graded_lines(int nc, float ratio)
+{
+    const double h = 80.0 / nc, outer = 960.0;
+    // The number of growing intervals whose natural sum comes closest to the
+    // outer length; their sizes are then scaled to fill it exactly.
+    int best = 2;
+    double best_miss = 1e300;
+    for (int m = 2; m < 2000; ++m) {
+        const double q = std::pow(static_cast<double>(ratio), 1.0 / (m - 1));
+        double sum = 0, d = h;
+        for (int k = 0; k < m; ++k, d *= q) sum += d;
+        if (std::fabs(sum - outer) < best_miss) best_miss = std::fabs(sum - outer), best = m;
+    }
+    const double q = std::pow(static_cast<double>(ratio), 1.0 / (best - 1));
+    std::vector<double> steps;
+    double sum = 0, d = h;
+    for (int k = 0; k < best; ++k, d *= q) steps.push_back(d), sum += d;
+    std::vector<double> right{40.0};
+    for (double st : steps) right.push_back(right.back() + st * outer / sum);
+    right.back() = 1000.0;
+    std::vector<float> xs;
+    for (auto it = right.rbegin(); it != right.rend(); ++it) xs.push_back(static_cast<float>(-*it));
+    for (int i = 1; i < nc; ++i) xs.push_back(static_cast<float>(-40.0 + 80.0 * i / nc));
+    for (double r : right) xs.push_back(static_cast<float>(r));
+    return xs;
+}
+
+// Two conductors of 10 x 10 mm 40 mm apart carrying opposite currents
+// (sources 1 and -1), or a 20 x 10 mm NdFeB block (material 5), in a
+// +-1000 mm air box closed at A = 0, on graded lines (graded_lines), in
+// triangles.
+files::ProblemData graded(bool magnet, int nc, float ratio)
+{
+    Grid g;
+    g.fatul = 1000.0f;
+    g.triangles = true;  // as a mesh generator of triangles leaves it
+    g.xs = graded_lines(nc, ratio);
+    g.ys = g.xs;
+    if (magnet) {
+        g.material = [](float x, float y) { return std::fabs(x) < 10.0f && std::fabs(y) < 5.0f ? 5 : 1; };
+    } else {
+        g.source = [](float x, float y) {
+            if (std::fabs(y) >= 5.0f) return 0.0f;
+            if (std::fabs(x + 20.0f) < 5.0f) return 1.0f;
+            if (std::fabs(x - 20.0f) < 5.0f) return -1.0f;
+            return 0.0f;
+        };
+    }
+    files::ProblemData p = mesh(g);
+    box(p, 1000.0f);
+    return p;
+}
+
 // n nodes on a line and one triangle joining nodes 1, 2 and mb + 1, so that
 // the half band width is mb; every node is imposed (lines of at most 1999
 // nodes), so the system is solved at once.
@@ -395,6 +451,13 @@ files::ProblemData sample(const std::string& name)
     float h = 0.0f;
     if (std::sscanf(name.c_str(), "bigpair:%f", &h) == 1 && h >= 0.1f && h <= 5.0f) return bigpair(h);
     if (std::sscanf(name.c_str(), "nodes:%d", &a) == 1 && a > 3) return nodes(a);
+    float ratio = 0.0f;
+    if (std::sscanf(name.c_str(), "wires:%d:%f", &a, &ratio) == 2 && a >= 2 && a <= 400 && ratio >= 1.0f &&
+        ratio <= 1e4f)
+        return graded(false, a - a % 2, ratio);
+    if (std::sscanf(name.c_str(), "gmagnet:%d:%f", &a, &ratio) == 2 && a >= 2 && a <= 400 && ratio >= 1.0f &&
+        ratio <= 1e4f)
+        return graded(true, a - a % 2, ratio);
     if (std::sscanf(name.c_str(), "band:%d:%d", &a, &b) == 2 && a >= 2 && b > a) return band(a, b);
     if (std::sscanf(name.c_str(), "blocks:%d:%d", &a, &b) == 2 && a >= 1 && b >= 1 && a <= 1000 && b <= 1000)
         return blocks(a, b);

@@ -54,7 +54,10 @@ bool write(const files::ProblemData& p, const std::string& path);
 // in a 2 m box; bigpair:H with cells of H mm near the wires);
 // and for limit tests "nodes:N" (a grid of exactly N nodes) and "band:MB:N"
 // (N nodes, half band width MB, every node imposed); "blocks:NX:NY" a large
-// mesh of 2 NX NY triangles in blocks of air, iron and a current source.
+// mesh of 2 NX NY triangles in blocks of air, iron and a current source;
+// "wires:NC:RATIO" two opposite conductors and "gmagnet:NC:RATIO" a magnet in
+// a +-1000 mm box, NC even intervals over the central 80 mm and intervals
+// growing to RATIO times theirs towards the box (graded meshes).
 // Empty data (nno 0) for an unknown name.
 files::ProblemData sample(const std::string& name);
 
