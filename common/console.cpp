@@ -101,11 +101,19 @@ int ask_int(std::string_view text, int lo, int hi)
     }
 }
 
+namespace {
+int stop_recovering = 0;
+}
+
+StopRecovery::StopRecovery() { ++stop_recovering; }
+StopRecovery::~StopRecovery() { --stop_recovering; }
+
 void stop(int status)
 {
     console().out->flush();
     std::cout.flush();
     std::cerr.flush();
+    if (stop_recovering > 0) throw Stopped{status};
     std::exit(status);
 }
 

@@ -57,8 +57,20 @@ int ask_int(std::string_view text);
 int ask_int(std::string_view text, int lo, int hi);
 
 // Ends the program after a fatal message (already written): flushes the
-// console and exits with `status`.
+// console and exits with `status` -- or, while a StopRecovery lives, throws
+// Stopped with the status (a harness that runs the programs' readers many
+// times in one process).
 [[noreturn]] void stop(int status = stop_status);
+struct Stopped {
+    int status;
+};
+class StopRecovery {
+public:
+    StopRecovery();
+    ~StopRecovery();
+    StopRecovery(const StopRecovery&) = delete;
+    StopRecovery& operator=(const StopRecovery&) = delete;
+};
 [[noreturn]] void end_of_input();
 
 } // namespace common

@@ -1,7 +1,10 @@
 #include "results.hpp"
 
 #include "codec/cdhex.hpp"
+#include "common/textfile.hpp"
 #include "problem.hpp"
+
+#include <string>
 
 #include <vector>
 
@@ -80,11 +83,28 @@ void write_block360(std::ostream& os, int numors, int n, const float* x, const f
 
 void write_end(std::ostream& os) { write_header(os, 999, 0, 0); }
 
+namespace {
+
+// A value of a result header that cannot be what the file says it is.
+[[noreturn]] void header_fault(std::string_view fname, int code, const std::string& what)
+{
+    common::file_fault(fname, "block " + std::to_string(code) + " " + what + " (the file is damaged)");
+}
+
+} // namespace
+
 void read_block260(std::string_view fname, int& iaxe, int& ikind, int& nrtip)
 {
     read_ints(&iaxe, 1, fname, 260);
     read_ints(&ikind, 1, fname, 260);
     read_ints(&nrtip, 1, fname, 260);
+    // The geometry and the potential decide how every value is read and
+    // computed: anything but 0 or 1 would be drawn as one and computed as
+    // the other.
+    if (iaxe != 0 && iaxe != 1)
+        header_fault(fname, 260, "gives the geometry " + std::to_string(iaxe) + " (0 plane, 1 axisymmetric)");
+    if (ikind != 0 && ikind != 1)
+        header_fault(fname, 260, "gives the potential " + std::to_string(ikind) + " (0 scalar, 1 vector)");
 }
 
 namespace {
@@ -99,7 +119,12 @@ int one_int(std::string_view fname, int code)
 } // namespace
 
 int read_block270(std::string_view fname) { return one_int(fname, 270); }
-int read_block280(std::string_view fname) { return one_int(fname, 280); }
+int read_block280(std::string_view fname)
+{
+    const int ior = one_int(fname, 280);
+    if (ior != 1 && ior != 2) header_fault(fname, 280, "gives the element order " + std::to_string(ior) + " (1 or 2)");
+    return ior;
+}
 int read_block300(std::string_view fname) { return one_int(fname, 300); }
 
 void read_block310(std::string_view fname, CaseData& c) { read_reals(&c.xlect, 1, fname, 310); }
@@ -118,6 +143,8 @@ void read_block330(std::string_view fname, CaseData& c)
     read_reals(rv, 5, fname, 330);
     c.nlepas = iv[0];
     c.nnsbm = iv[1];
+    if (c.nnsbm < 0)
+        header_fault(fname, 330, "gives a negative count of extra unknowns (" + std::to_string(c.nnsbm) + ")");
     c.xlect = rv[0];
     for (int k = 0; k < 4; ++k) c.rot[k] = rv[k + 1];
 }

@@ -164,17 +164,21 @@ void tricor(int i, float cp, float* xt, float* yt, int& ip)
         ip = 3;
         return;
     }
+    // A side gives a point only when its ends differ by a number: two
+    // infinite values (a field overflowing a float) differ by NaN, and
+    // would add a third side's point to three corners.  With comparable
+    // values at most two sides and three corners count: 5 points.
     for (int s = 0; s < 3; ++s) {
         const int a = s, b = (s + 1) % 3;
         const float va = v[a], vb = v[b];
         const bool encloses = (va <= cp && cp <= vb) || (vb <= cp && cp <= va);
-        if (!encloses || std::fabs(vb - va) < 1.0e-12f) continue;
+        if (!encloses || !(std::fabs(vb - va) >= 1.0e-12f) || ip == max_cut_points) continue;
         const float t = (cp - va) / (vb - va);
         xt[ip] = cmn4.x(n[a]) + (cmn4.x(n[b]) - cmn4.x(n[a])) * t;
         yt[ip] = cmn4.y(n[a]) + (cmn4.y(n[b]) - cmn4.y(n[a])) * t;
         ++ip;
     }
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < 3 && ip < max_cut_points; ++j)
         if (v[j] <= cp) {
             xt[ip] = cmn4.x(n[j]);
             yt[ip] = cmn4.y(n[j]);
@@ -233,7 +237,7 @@ void cores(int ncle, int nna, int nea, int idenspot, float xmin, float xmax, flo
                     fill_triangle(e);
                 }
                 if (a <= level || b <= level || c <= level) {
-                    float xt[5], yt[5];
+                    float xt[max_cut_points], yt[max_cut_points];
                     int ip = 0;
                     tricor(e, level, xt, yt, ip);
                     gks::gsfaci(band_colour[k]);

@@ -59,6 +59,10 @@ void install_region(const files::ProblemData& p, int i, float fatul)
     const files::Region& g = p.regions[static_cast<std::size_t>(i - 1)];
     const int npont = static_cast<int>(g.x.size());
     if (npont > max_region_points) limit_stop("Region Outline of", npont, max_region_points);
+    // The regions are drawn and picked by their material's properties.
+    if (g.mat < 1 || g.mat > files::max_materials)
+        common::file_fault(fichsd.namfu, "block 30 of region " + std::to_string(i) + " has material " +
+                                             std::to_string(g.mat) + " (materials are 1 to 30)");
     cmn22.mat(i) = g.mat;
     cmn22.npont(i) = npont;
     cmn3.cor(i) = g.corr;
@@ -153,12 +157,47 @@ void read_case_data(std::string_view fname, int code, files::CaseData& c, Run& r
     r.xlect = c.xlect;
 }
 
-void read_rotation_mesh(std::string_view fname, const files::BlockHeader& h, Run& r)
+// The mesh of a rotation step: its elements (350) and its nodes (360).  The
+// elements are checked against the step's nodes once both are read (or
+// against the nodes in use when a block 360 does not follow).
+struct StepMesh {
+    bool elements_pending = false;  // a block 350 not yet checked
+};
+
+void check_step_elements(std::string_view fname, int ne, int nn, const char* nodes)
+{
+    for (int e = 1; e <= ne; ++e) {
+        for (int j = 1; j <= 4; ++j) {
+            const int n = cmn11.no(e, j);
+            if (j == 4 && n == 0) continue;
+            if (n < 1 || n > nn)
+                common::file_fault(fname, "block 350 gives element " + std::to_string(e) + " the node " +
+                                              std::to_string(n) + ", " + nodes + " " + std::to_string(nn) +
+                                              " (the rotation step's mesh is damaged)");
+        }
+        const int m = cmn11.no(e, 5);
+        if (m < 1 || m > files::max_materials)
+            common::file_fault(fname, "block 350 gives element " + std::to_string(e) + " the material " +
+                                          std::to_string(m) + " (materials are 1 to 30)");
+    }
+}
+
+void read_rotation_mesh(std::string_view fname, const files::BlockHeader& h, Run& r, StepMesh& step)
 {
     if (h.count < 0 || h.count > max_nodes) limit_stop("Rotation Step Mesh of", h.count, max_nodes);
-    if (h.code == 350) files::read_block350(fname, h.count, cmn11.no);
-    else files::read_block360(fname, h.count, cmn4.x, cmn4.y);
+    if (h.code == 350) {
+        // The step moves the problem's elements: as many as block 200 gives.
+        if (h.count != r.ne)
+            common::file_fault(fname, "block 350 holds " + std::to_string(h.count) + " elements, block 200 " +
+                                          std::to_string(r.ne) + " (the rotation step's mesh is damaged)");
+        files::read_block350(fname, h.count, cmn11.no);
+        step.elements_pending = true;
+        return;
+    }
+    files::read_block360(fname, h.count, cmn4.x, cmn4.y);
     r.nn = h.count;
+    if (step.elements_pending) check_step_elements(fname, r.ne, r.nn, "block 360 holds the nodes 1 to");
+    step.elements_pending = false;
 }
 
 } // namespace
@@ -213,35 +252,88 @@ void impr(int ncle, int& iterm, float xlect, float xlect1, int nlepas, int n)
 
 void learq(Run& r)
 {
-    allocate_tables();
-    std::string fname;
     for (;;) {
         const files::ProblemName name = files::nomarq(true);
-        units.problem.close();
-        units.problem.clear();
-        units.problem.open(name.namfu, std::ios::binary);
-        if (units.problem) {
+        auto f = std::make_unique<std::ifstream>(name.namfu, std::ios::binary);
+        if (*f) {
             r.nome = name.nome;
-            fname = fichsd.namfu = name.namfu;
-            break;
+            learq_from(r, std::move(f), name.namfu);
+            return;
         }
     }
+}
+
+namespace {
+
+// What the result blocks read so far say, to check each against the others:
+// the description (260), the element order (280) and the kind (300) hold
+// for every case; the potentials of each case fit the mesh they belong to.
+struct ResultsReading {
+    bool seen260 = false, seen280 = false, seen300 = false;
+    int iaxe = 0, ikind = 0, ior = 1, ncle = 0;
+    int second_count = 0;  // the node count of the first second-order case
+};
+
+[[noreturn]] void results_fault(std::string_view fname, const std::string& what)
+{
+    common::file_fault(fname, what + " (the file is damaged)");
+}
+
+void check_same(std::string_view fname, int code, const char* what, int earlier, int now)
+{
+    if (earlier != now)
+        results_fault(fname, "block " + std::to_string(code) + " gives the " + what + " " + std::to_string(now) +
+                                 ", an earlier one " + std::to_string(earlier));
+}
+
+// The node count of a block 340: the nodes of the mesh in use for a
+// first-order result, its own count (checked against the other cases) for a
+// second-order one, whose mesh is built after loading.
+int potentials_count(std::string_view fname, const files::BlockHeader& h, const Run& r, ResultsReading& rr)
+{
+    if (!rr.seen260)
+        results_fault(fname, "block 340 comes before block 260 (the description of the results)");
+    if (parm1.ior == 1) {
+        // A header too narrow for the count writes asterisks (-1).
+        if (h.count != r.nn && !(h.count == -1 && r.nn >= 100000))
+            results_fault(fname, "block 340 holds " + std::to_string(h.count) + " potentials, the first-order mesh " +
+                                     std::to_string(r.nn) + " nodes");
+        return r.nn;
+    }
+    int n = h.count;
+    if (n < 0) n = second_order_count(r.ne, r.nn);
+    if (rr.second_count == 0) rr.second_count = n;
+    else if (n != rr.second_count)
+        results_fault(fname, "block 340 holds " + std::to_string(n) + " potentials, an earlier case " +
+                                 std::to_string(rr.second_count));
+    return n;
+}
+
+} // namespace
+
+void learq_from(Run& r, std::unique_ptr<std::istream> text, const std::string& fname)
+{
+    allocate_tables();
+    units.problem = std::move(text);
+    fichsd.namfu = fname;
     parm1.ior = 1;
     r.nbp = 0;
-    codec::hinin(units.problem);
+    std::istream& is = *units.problem;
+    codec::hinin(is);
 
     files::ProblemData p;
     files::ProblemReading reading;
     files::CaseData c;
     files::BlockHeader h;
+    ResultsReading rr;
+    StepMesh step;
     bool problem_checked = false;
     auto check_problem = [&] {
         if (problem_checked) return;
         files::finish_problem(fname, p, reading);
         problem_checked = true;
     };
-    while (files::next_block(units.problem, fname, h, files::ScanMode::through_results) ==
-           files::ScanResult::block) {
+    while (files::next_block(is, fname, h, files::ScanMode::through_results) == files::ScanResult::block) {
         switch (h.code) {
         case 10: {
             files::read_block10(fname, p, reading);
@@ -299,11 +391,26 @@ void learq(Run& r)
         case 260:
             check_problem();
             files::read_block260(fname, r.iaxe, r.ikind, r.nrtip);
+            if (rr.seen260) {
+                check_same(fname, 260, "geometry", rr.iaxe, r.iaxe);
+                check_same(fname, 260, "potential", rr.ikind, r.ikind);
+            }
+            rr.seen260 = true;
+            rr.iaxe = r.iaxe;
+            rr.ikind = r.ikind;
             break;
         case 270: r.npas = files::read_block270(fname); break;
-        case 280: parm1.ior = files::read_block280(fname); break;
+        case 280:
+            parm1.ior = files::read_block280(fname);
+            if (rr.seen280) check_same(fname, 280, "element order", rr.ior, parm1.ior);
+            rr.seen280 = true;
+            rr.ior = parm1.ior;
+            break;
         case 300:
             r.ncle = files::read_block300(fname);
+            if (rr.seen300) check_same(fname, 300, "calculation kind", rr.ncle, r.ncle);
+            rr.seen300 = true;
+            rr.ncle = r.ncle;
             r.solved = true;
             impr(r.ncle, r.iterm, r.xlect, r.xlect1, r.nlepas, 0);
             break;
@@ -317,8 +424,9 @@ void learq(Run& r)
                 say(" Error in Ncle, ncle =" + fmt_i(r.ncle, 4));
                 goto done;
             }
-            int n = parm1.ior == 2 ? h.count : r.nn;
-            if (n < 0) n = second_order_count(r.ne, r.nn);
+            if (step.elements_pending) check_step_elements(fname, r.ne, r.nn, "the mesh holds the nodes 1 to");
+            step.elements_pending = false;
+            const int n = potentials_count(fname, h, r, rr);
             r.nbp = r.nbp + 1;
             r.nns = n;
             read_case_lists(fname, r.ncle, n, c.nnsbm);
@@ -327,7 +435,7 @@ void learq(Run& r)
             break;
         }
         case 350:
-        case 360: read_rotation_mesh(fname, h, r); break;
+        case 360: read_rotation_mesh(fname, h, r, step); break;
         default:
             // The other problem blocks (boundary lines, pairs) are read and
             // checked with the problem; anything else is skipped.
@@ -337,6 +445,7 @@ void learq(Run& r)
     }
 done:
     check_problem();
+    if (step.elements_pending) check_step_elements(fname, r.ne, r.nn, "the mesh holds the nodes 1 to");
     if (!r.solved || r.nbp == 0) {
         say();
         say(" Problem is unsolved: There are no Potentials!..");
@@ -344,16 +453,18 @@ done:
         common::stop();
     }
     scale_axisymmetric(r);
-    if (r.nbp == 1) units.problem.close();
+    if (r.nbp == 1) units.problem.reset();
 }
 
 void posit(Run& r, int nnew)
 {
     const std::string& fname = fichsd.namfu;
-    units.problem.clear();
-    units.problem.seekg(0);
-    if (!units.problem) common::file_fault(fname, "cannot be read again");
-    codec::hinin(units.problem);
+    if (!units.problem) common::file_fault(fname, "is not open to be read again");
+    std::istream& is = *units.problem;
+    is.clear();
+    is.seekg(0);
+    if (!is) common::file_fault(fname, "cannot be read again");
+    codec::hinin(is);
     const int nlec = nnew;
     int il = 1;
     int last_count = r.nn;
@@ -364,8 +475,9 @@ void posit(Run& r, int nnew)
     files::CaseData c;
     files::BlockHeader h;
     const bool rotation = r.ncle == 60 || r.ncle == 61 || r.ncle == 62;
-    while (il <= nlec && files::next_block(units.problem, fname, h, files::ScanMode::through_results) ==
-                             files::ScanResult::block) {
+    StepMesh step;
+    while (il <= nlec &&
+           files::next_block(is, fname, h, files::ScanMode::through_results) == files::ScanResult::block) {
         last_count = h.count;
         switch (h.code) {
         case 30:
@@ -397,10 +509,10 @@ void posit(Run& r, int nnew)
             read_case_lists(fname, r.ncle, n, c.nnsbm);
             break;
         }
-        case 350: read_rotation_mesh(fname, h, r); break;
+        case 350: read_rotation_mesh(fname, h, r, step); break;
         case 360:
             il = il + 1;
-            read_rotation_mesh(fname, h, r);
+            read_rotation_mesh(fname, h, r, step);
             break;
         default: break;
         }
@@ -441,16 +553,17 @@ std::string nomret(const std::string& nomrec_name)
 
 namespace {
 
-// One circuit-curve file: a header record of five integers, the time points,
-// then one record of values per source.
-void read_curve_file(const std::string& name, int npas, Mat2<float>& values, Run& r)
+// One circuit-curve file: a header record of five integers (a unit
+// number, the sources, the time points, the unit again, the time points),
+// the time points, then one record of values per source.  Both files must
+// describe the same sources at the same time points.
+void read_curve_file(std::istream& f, const std::string& name, int npas, Mat2<float>& values, Run& r, int sources)
 {
-    std::ifstream f(name, std::ios::binary);
-    if (!f) common::file_fault(name, "cannot be opened (the current and voltage curves of the voltage-fed sources)");
     const std::size_t reclen = static_cast<std::size_t>(npas + 1) * 4;
     std::vector<char> rec(reclen);
     auto record = [&](int k) {
-        f.seekg(static_cast<std::streamoff>((k - 1) * reclen));
+        f.clear();
+        f.seekg(static_cast<std::streamoff>(static_cast<std::size_t>(k - 1) * reclen));
         f.read(rec.data(), static_cast<std::streamsize>(reclen));
         if (!f) common::file_fault(name, "ends before record " + std::to_string(k) + " (it is truncated or damaged)");
     };
@@ -459,9 +572,14 @@ void read_curve_file(const std::string& name, int npas, Mat2<float>& values, Run
     record(1);
     std::int32_t head[5];
     for (int i = 0; i < 5; ++i) word(i, head[i]);
+    if (head[2] != npas || head[4] != npas)
+        common::file_fault(name, "holds " + std::to_string(head[2] != npas ? head[2] : head[4]) +
+                                     " time points, the problem " + std::to_string(npas));
+    if (head[1] < 0 || head[1] > max_circuit_sources) limit_stop("Number of Circuit Sources", head[1], max_circuit_sources);
+    if (sources >= 0 && head[1] != sources)
+        common::file_fault(name, "holds " + std::to_string(head[1]) + " sources, the current curves " +
+                                     std::to_string(sources));
     r.ifon = head[1];
-    if (head[2] != npas) common::file_fault(name, "holds " + std::to_string(head[2]) + " time points, the problem " + std::to_string(npas));
-    if (r.ifon < 0 || r.ifon > max_circuit_sources) limit_stop("Number of Circuit Sources", r.ifon, max_circuit_sources);
     record(2);
     for (int k = 1; k <= npas; ++k) word(k - 1, bdess.tpdes(k));
     values.resize(npas, std::max(r.ifon, 1));
@@ -473,13 +591,23 @@ void read_curve_file(const std::string& name, int npas, Mat2<float>& values, Run
 
 } // namespace
 
-void read_curves(Run& r)
+void read_curves(Run& r, std::istream& currents, const std::string& cname, std::istream& voltages,
+                 const std::string& tname)
 {
     if (r.npas < 1 || r.npas > max_times) limit_stop("Number of Time Points", r.npas, max_times);
     bdess.tpdes.resize(r.npas);
+    read_curve_file(currents, cname, r.npas, bdess.cipdes, r, -1);
+    read_curve_file(voltages, tname, r.npas, bdess.vipdes, r, r.ifon);
+}
+
+void read_curves(Run& r)
+{
     const std::string c = nomrec(r.nome), t = nomret(c);
-    read_curve_file(c, r.npas, bdess.cipdes, r);
-    read_curve_file(t, r.npas, bdess.vipdes, r);
+    std::ifstream cf(c, std::ios::binary), tf(t, std::ios::binary);
+    const char* what = "cannot be opened (the current and voltage curves of the voltage-fed sources)";
+    if (!cf) common::file_fault(c, what);
+    if (!tf) common::file_fault(t, what);
+    read_curves(r, cf, c, tf, t);
 }
 
 } // namespace post

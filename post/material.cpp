@@ -3,6 +3,7 @@
 // material in a non-linear problem.
 #include "nmpost.hpp"
 
+#include "common/textfile.hpp"
 #include "files/bhcurve.hpp"
 
 #include <cmath>
@@ -16,6 +17,10 @@ namespace {
 void ensure_loaded(int imat)
 {
     if (bmater.matct(imat) == 1) return;
+    // A thermal run opens nmterm.dat only; its electromagnetic properties,
+    // when an evaluation needs them, come from nmmat.dat all the same.
+    if (units.nmmat.name().empty() && !units.nmmat.open(files::nmmat_file))
+        common::file_fault(files::nmmat_file, "cannot be opened");
     const files::LoadRules rules{1.0f, 1.0e-14f, 30};
     if (!files::load_material(units.nmmat, imat, bmater, tipoc1, rules)) files::stop_no_material(imat);
 }

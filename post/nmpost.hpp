@@ -7,6 +7,8 @@
 #include "mesh2/locate.hpp"
 
 #include <fstream>
+#include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,7 @@ struct Run {
 
 // The problem file, kept open for re-reading cases, and the libraries.
 struct Files {
-    std::ifstream problem;     // unit 10
+    std::unique_ptr<std::istream> problem;  // unit 10: the file (or a text in memory)
     files::MatLib nmmat;       // unit 18
     files::MatLib nmterm;      // unit 19
 };
@@ -61,6 +63,9 @@ void condition_case(Run& r);
 
 // ---- loading (loading.cpp) ----
 void learq(Run& r);
+// The reading of learq on a problem file already open (fname names it in
+// messages): it stays open for posit when it holds several cases.
+void learq_from(Run& r, std::unique_ptr<std::istream> text, const std::string& fname);
 void posit(Run& r, int nnew);
 void rotac(int nreg, float rro, float rrd, float ttt, int ncle);
 void impr(int ncle, int& iterm, float xlect, float xlect1, int nlepas, int n);
@@ -69,6 +74,8 @@ std::string nomrec(const std::string& nome);
 std::string nomret(const std::string& nomrec_name);
 // Reads the two curve files of kind 50 into bdess.
 void read_curves(Run& r);
+void read_curves(Run& r, std::istream& currents, const std::string& cname, std::istream& voltages,
+                 const std::string& tname);
 
 // ---- element fields (fields.cpp) ----
 using mesh2::area;
@@ -128,7 +135,9 @@ void vt_field(bool on);
 float vtc(int e, int j);
 // Extremes of vt over the nodes strictly inside the window, from start and -start.
 void vt_extremes(int nna, float xmin, float xmax, float ymin, float ymax, float start, float& vmin, float& vmax);
-// The part of expanded triangle i where vt <= cp: ip points (at most 5).
+// The part of expanded triangle i where vt <= cp: ip points (at most
+// max_cut_points, whatever the values).
+constexpr int max_cut_points = 5;
 void tricor(int i, float cp, float* xt, float* yt, int& ip);
 // The turn of the corner i -> j -> k of the points xt, yt (0-based).
 float pv(int i, int j, int k, const float* xt, const float* yt);

@@ -72,6 +72,24 @@ namespace {
 
 int upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
+// The keys of the entries covernum shows for the problem: a key whose
+// evaluation does not apply (a force in a thermal problem, an inductance of
+// a scalar potential, circuit curves without voltage-fed sources) is not
+// taken, shown or not.
+bool offered(int key, const Run& r)
+{
+    const bool magnetic = r.ikind == 1 || r.imag == 1;
+    switch (key) {
+    case 'P': case 'V': case 'A': case 'X': case 'E': return true;
+    case 'S': case 'M': return magnetic;
+    case 'O': return r.iaxe == 0 && magnetic;
+    case 'F': return r.iterm == 0;
+    case 'I': return r.ikind == 1;
+    case 'R': case 'T': return r.ncle == 50;
+    default: return false;
+    }
+}
+
 int wait_key()
 {
     int mot = 0;
@@ -122,8 +140,7 @@ void desnum(Run& r)
         bool redraw = false;
         while (!redraw) {
             const int key = upper(wait_key());
-            if (std::string_view("PVSFIMRTEXOA").find(static_cast<char>(key)) == std::string_view::npos ||
-                key > 'Z') {
+            if (!offered(key, r)) {
                 common::bell();
                 continue;
             }
@@ -138,6 +155,12 @@ void desnum(Run& r)
             case 'I': indutc(r, r.xlect); break;
             case 'R':
             case 'T':
+                if (r.ifon < 1) {
+                    // Curve files without a source: nothing to list.
+                    common::bell();
+                    menu::ecrdial("No Circuit Curves: the Curve Files hold no Source");
+                    break;
+                }
                 gks::close_screen();
                 curvvj(r.ifon, key == 'R' ? 2 : 1, r.npas);
                 redraw = true;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -367,4 +368,37 @@ TEST(PostDrawing, ArrowsStandOutOfTheFluxLines)
     ASSERT_GT(sides.size(), 200u);
     std::sort(sides.begin(), sides.end());
     EXPECT_GE(sides[sides.size() / 2], 0.19f * sides.back());
+// The cut of a triangle below a level never holds more points than its
+// buffer, whatever the values: a field that overflows a float (three
+// infinite corners, the top level infinite too) once gave six.
+TEST(PostColourMap, CutOfATriangleStaysInItsBuffer)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        float v[3], cp;
+        int points;
+    } cases[] = {
+        {"level through two corners", {1.0f, 1.0f, 0.0f}, 1.0f, 5},
+        {"level across two sides", {0.0f, 0.0f, 2.0f}, 1.0f, 4},
+        {"infinite corners at an infinite level", {inf, inf, inf}, inf, 3},
+        {"two infinite corners", {inf, inf, 1.0f}, inf, 5},
+        {"one infinite corner", {inf, 0.0f, 1.0f}, 1.0f, 5},
+    };
+    if (post::cmn22.noa.rows() < 1) post::cmn22.noa.resize(1, 4);
+    for (auto* t : {&post::cmn4.x, &post::cmn4.y, &post::cmn4.vt})
+        if (t->size() < 3) t->resize(3);
+    for (int j = 1; j <= 3; ++j) post::cmn22.noa(1, j) = j;
+    post::cmn4.x(1) = 0.0f, post::cmn4.y(1) = 0.0f;
+    post::cmn4.x(2) = 1.0f, post::cmn4.y(2) = 0.0f;
+    post::cmn4.x(3) = 0.0f, post::cmn4.y(3) = 1.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int j = 1; j <= 3; ++j) post::cmn4.vt(j) = c.v[j - 1];
+        float xt[8], yt[8];  // room for what a fault would write past the cut's own buffer
+        int ip = 0;
+        post::tricor(1, c.cp, xt, yt, ip);
+        ASSERT_LE(ip, post::max_cut_points);
+        EXPECT_EQ(ip, c.points);
+    }
 }

@@ -7,6 +7,8 @@
 #include "post_fixture.hpp"
 
 #include <cmath>
+#include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -285,4 +287,95 @@ TEST(PostLoadDeathTest, MissingLibrary)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string good = solved_text();
     EXPECT_EXIT(load("nolib", good, "prob\n", true, true), ::testing::ExitedWithCode(1), "nmmat.dat: cannot be opened");
+}
+
+namespace {
+
+// The text with one integer (real) group of the first block whose header
+// starts with `header` changed: group `group` (from 0) of that block, of n
+// values each before it, read with the codec, changed by `change` and
+// written back in its place.
+template <typename T>
+std::string with_group(const std::string& text, const std::string& header, int group, int n,
+                       const std::function<void(std::vector<T>&)>& change)
+{
+    const auto at = text.find(header);
+    EXPECT_NE(at, std::string::npos) << header;
+    std::istringstream is(text);
+    is.seekg(static_cast<std::streamoff>(text.find('\n', at) + 1));
+    codec::hinin(is);
+    std::vector<T> v(static_cast<std::size_t>(n));
+    for (int g = 0; g < group; ++g) {
+        if constexpr (std::is_same_v<T, int>) codec::lechi(v.data(), n);
+        else codec::lechr(v.data(), n);
+    }
+    const auto from = static_cast<std::size_t>(is.tellg());
+    if constexpr (std::is_same_v<T, int>) codec::lechi(v.data(), n);
+    else codec::lechr(v.data(), n);
+    const auto to = static_cast<std::size_t>(is.tellg());
+    change(v);
+    std::ostringstream os;
+    codec::hinout(os);
+    if constexpr (std::is_same_v<T, int>) codec::afhit(v.data(), n);
+    else codec::afhrt(v.data(), n);
+    return text.substr(0, from) + os.str() + text.substr(to);
+}
+
+std::string with_ints(const std::string& text, const std::string& header, int group, int n,
+                      const std::function<void(std::vector<int>&)>& change)
+{
+    return with_group<int>(text, header, group, n, change);
+}
+
+// The sample file of one case of a kind and order.
+std::string one_case(int ncle, int order = 1) { return post_fixture::solved_sample(ncle, order); }
+
+} // namespace
+
+// Result blocks that lie about what they hold are refused naming the block,
+// never read into the tables nor taken with wrong potentials.
+TEST(PostLoadDeathTest, DamagedResultsAreRefused)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The 4 x 3 plate of the samples: 12 elements, 20 nodes (51 of second order).
+    const std::string k10 = one_case(15), k60 = one_case(60), second = one_case(15, 2);
+    auto set = [](int k, int v) { return [k, v](std::vector<int>& g) { g[static_cast<std::size_t>(k)] = v; }; };
+    const std::string no260 =
+        k10.substr(0, k10.find("* 260")) + k10.substr(k10.find("* 280"));
+    std::string k60_360 = k60;
+    k60_360.replace(k60_360.find("* 360   20"), 10, "* 360    1");
+    const struct {
+        const char* name;
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {"element order 0", with_ints(k10, "* 280", 0, 1, set(0, 0)), "block 280 gives the element order 0 "},
+        {"element order 3", with_ints(k10, "* 280", 0, 1, set(0, 3)), "block 280 gives the element order 3 "},
+        {"element order -1", with_ints(k10, "* 280", 0, 1, set(0, -1)), "block 280 gives the element order -1 "},
+        {"step element at node 0", with_ints(k60, "* 350", 0, 12, set(0, 0)),
+         "block 350 gives element 1 the node 0, block 360 holds the nodes 1 to 20"},
+        {"step element beyond the step's nodes", with_ints(k60, "* 350", 2, 12, set(4, 99999)),
+         "block 350 gives element 5 the node 99999, block 360 holds the nodes 1 to 20"},
+        {"step material 0", with_ints(k60, "* 350", 4, 12, set(0, 0)), "block 350 gives element 1 the material 0"},
+        {"step with other elements", [&] {
+             std::string t = k60;
+             t.replace(t.find("* 350   12"), 10, "* 350   11");
+             return t;
+         }(), "block 350 holds 11 elements, block 200 12"},
+        {"step nodes announced short", k60_360, "block 350 gives element 1 the node 2, block 360 holds the nodes 1 to 1"},
+        {"region material 0", with_ints(k10, "*  30", 0, 2, set(0, 0)), "block 30 of region 1 has material 0"},
+        {"region material 31", with_ints(k10, "*  30", 0, 2, set(0, 31)), "block 30 of region 1 has material 31"},
+        {"second order said first", with_ints(second, "* 280", 0, 1, set(0, 1)),
+         "block 340 holds 51 potentials, the first-order mesh 20 nodes"},
+        {"negative extra unknowns", with_ints(k60, "* 330", 0, 2, set(1, -1)),
+         "block 330 gives a negative count of extra unknowns"},
+        {"geometry 5", with_ints(k10, "* 260", 0, 1, set(0, 5)), "block 260 gives the geometry 5"},
+        {"potential 2", with_ints(k10, "* 260", 1, 1, set(0, 2)), "block 260 gives the potential 2"},
+        {"potentials without their description", no260, "block 340 comes before block 260"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(load("damaged", c.file, "prob\n", true), ::testing::ExitedWithCode(1),
+                    std::string("Error: file prob.elf: ") + c.message);
+    }
 }
