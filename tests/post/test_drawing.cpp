@@ -368,6 +368,8 @@ TEST(PostDrawing, ArrowsStandOutOfTheFluxLines)
     ASSERT_GT(sides.size(), 200u);
     std::sort(sides.begin(), sides.end());
     EXPECT_GE(sides[sides.size() / 2], 0.19f * sides.back());
+}
+
 // The cut of a triangle below a level never holds more points than its
 // buffer, whatever the values: a field that overflows a float (three
 // infinite corners, the top level infinite too) once gave six.
