@@ -10,7 +10,7 @@ PACKAGES = cmake make g++ gfortran libgtest-dev libgmock-dev googletest libbench
            libx11-dev libxft-dev fonts-liberation pkg-config libpng-dev xvfb xdotool \
            libxtst-dev libxfixes-dev \
            ghostscript hp2xx \
-           libgmsh-dev gmsh python3-gmsh python3-vtk9 python3-numpy \
+           libgmsh-dev gmsh python3-gmsh paraview python3-paraview python3-numpy \
            libsuitesparse-dev
 
 .PHONY: all deps build test demo clean

@@ -79,9 +79,20 @@ for order in first second; do
     | grep -E 'Torque=' | tr -s ' ' | sed "s/^/  $order order:/"
 done
 echo "=================== nmexport: the solved problems as VTK and Gmsh files"
-for name in ccore capacitor machine; do
+for name in ccore ccoreg capacitor machine; do
   "$build/nmexport/nmexport" "$name" | sed 's/^/ /'
 done
+# ParaView's picture of the C-core drawn in Gmsh: |B| and 16 flux lines,
+# rendered by pvbatch in a virtual X server (one more try if it fails).
+if command -v pvbatch > /dev/null && command -v xvfb-run > /dev/null; then
+  for try in 1 2; do
+    xvfb-run -a -s "-screen 0 1280x1024x24" pvbatch "$here/paraview_picture.py" ccoreg.vtu pictures/ccore-paraview.png \
+      > paraview.log 2>&1 && break
+  done
+  [ -s pictures/ccore-paraview.png ] && echo "  ParaView: pictures/ccore-paraview.png" || echo "  ParaView failed: see paraview.log"
+else
+  echo "  (no ParaView picture: pvbatch or xvfb-run is missing)"
+fi
 echo
 echo "The solved problem files are in $work, the pictures in $work/pictures:"
 ls "$work/pictures"

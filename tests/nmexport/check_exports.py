@@ -128,6 +128,23 @@ for order, ans in ((1, "ccore\n\n\n\n\nG\n3\n"), (2, "ccore\nS\n\n\n\nG\n3\n")):
           f"order {order}: integral of |B|^2/2mu over the .vtu {w:.5e} J/m just below nmpost's {wpost:.4e}")
     check(abs(cd["B_magnitude"] - b2 ** 0.5).max() < 1e-6 * max(b2 ** 0.5), f"order {order}: B_magnitude = |B|")
 
+# ---- axisymmetric: written in (r, z); the solenoid's field is axial ----
+run([nmsample, "solenoid", "solenoid.elf"])
+run([nmstat], "solenoid\n\n\nA\n\nG\n2\n")
+run([nmexport, "solenoid"])
+g = read_vtu("solenoid.vtu")
+pts = vtk_to_numpy(g.GetPoints().GetData())
+loc = vtk.vtkCellLocator()
+loc.SetDataSet(g)
+loc.BuildLocator()
+b = arrays(g, "cell")["B"][loc.FindCell([0.005, 0.0, 0.0])]
+# 2 A/mm2 in a winding 5 mm thick, 200 mm long, of mean diameter 45 mm
+b_axis = 4e-7 * 3.1415925 * 2e6 * 0.005 * 0.2 / (0.2 ** 2 + 0.045 ** 2) ** 0.5
+check(pts[:, 0].min() >= 0.0 and abs(pts[:, 0].max() - 0.15) < 1e-6 and abs(pts[:, 1].max() - 0.25) < 1e-6,
+      "solenoid: points in (r, z), the radius first")
+check(abs(b[1] / b_axis - 1) < 0.02 and abs(b[0]) < 1e-3 * abs(b[1]),
+      f"solenoid: B at the centre ({b[0]:.2e}, {b[1]:.5f}) T is axial, {b_axis:.5f} T within 2 %")
+
 # ---- several cases: a .pvd series of one .vtu per case ----
 run([nmsample, "solved:15:3", "several.elf"])
 run([nmexport, "several"])
