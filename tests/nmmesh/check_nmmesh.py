@@ -97,6 +97,15 @@ check(w_grid < w_grid2 < w_geo2 < 1.10 * w_grid2,
       f"C-core: the grid's energy rises with its order towards the .geo's ({w_grid2 / w_geo2 - 1:+.2%} below)")
 
 
+# ---- the scale asked on the console: 0 is refused and asked again ----
+p = run([nmmesh, os.path.join(fixtures, "periodic.geo"), "asked"], "0\n1000\n")
+check(p.stdout.count("Scale Factor (Meter/Unit Used)=") == 2 and "must be above 0" in p.stdout, "the scale asked again after 0")
+q = run([nmstat], "asked\n\n\n\n\nG\n3\n")
+check("Scale (Meter/unity)=.100E+04" in q.stdout, "the scale typed is the problem's")
+p = run([nmmesh, os.path.join(fixtures, "periodic.geo"), "noscale"], "", status=2)
+check(not os.path.exists("noscale.elf"), "end of input at the scale: status 2, nothing written")
+
+
 # ---- periodic and anti-periodic pairs, seen in the potentials ----
 def potentials(vtu):
     import vtk
