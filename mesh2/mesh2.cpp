@@ -30,10 +30,11 @@ NodeIndex::NodeIndex(const Vec1<float>& x, const Vec1<float>& y, int n, float t,
     // with a margin for the rounding of the bounds.
     const double big = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin), std::fabs(ymax)});
     const double tolmax = (big * 1e-5 + t) * 1.01 + 1e-30;
-    // Cells about the mean node spacing, never smaller than twice the tolerance.
-    const double extent = std::max(static_cast<double>(xmax) - xmin, static_cast<double>(ymax) - ymin);
-    const double spacing = n > 0 ? extent / std::sqrt(static_cast<double>(n)) : extent;
-    size_ = std::max(2.0 * tolmax, spacing);
+    // Cells of twice the tolerance: a point's coinciding nodes lie in its
+    // cell or a neighbouring one, and a cell holds about one node however the
+    // mesh is graded (cells of the mean spacing held hundreds in the fine
+    // part of a graded mesh).  Only the cells holding nodes are kept.
+    size_ = 2.0 * tolmax;
     if (!(size_ > 0.0)) size_ = 1.0;
     cells_.reserve(static_cast<std::size_t>(n) * 2);
     for (int i = 1; i <= n; ++i) add(i);
