@@ -155,11 +155,25 @@ r = vtk.vtkPVDReader() if hasattr(vtk, "vtkPVDReader") else None
 for f in files:
     check(read_vtu(f).GetNumberOfCells() > 0, f"{f} loads")
 
+# ---- complex results, second order: real and imaginary parts, quadratic cells ----
+run([nmsample, "solved:20:2:2", "cx.elf"])
+run([nmexport, "cx"])
+g = read_vtu("cx_002.vtu")
+cd, pd = arrays(g, "cell"), arrays(g, "point")
+types = {g.GetCellType(i) for i in range(g.GetNumberOfCells())}
+check({"B_re", "B_im", "H_re", "H_im", "B_magnitude"} <= set(cd) and {"potential", "potential_im"} <= set(pd)
+      and types <= {22, 23}, f"complex, second order: parts and quadratic cells {sorted(types)}")
+mag = ((cd["B_re"] ** 2).sum(axis=1) + (cd["B_im"] ** 2).sum(axis=1)) ** 0.5
+check(abs(mag - cd["B_magnitude"]).max() <= 1e-6 * mag.max(), "complex: B_magnitude from both parts")
+
 # ---- bad input: one message, status 1, nothing written ----
 run([nmsample, "ccore", "fresh.elf"])
-for name, words in (("fresh", "holds no results"), ("missing", "cannot be opened")):
+with open("junk.elf", "w") as f:
+    f.write("this is not a problem file\n")
+for name, words in (("fresh", "holds no results"), ("missing", "cannot be opened"), ("junk", "junk.elf: ends before")):
     p = run([nmexport, name], status=1)
-    check(words in p.stderr and p.stderr.count("\n") == 1, f"{name}: one message ({p.stderr.strip()})")
+    check(words in p.stderr and len(p.stderr.split()) > 0 and p.stderr.strip().count("\n") == 0,
+          f"{name}: one message ({p.stderr.strip()})")
     check(not any(os.path.exists(name + e) for e in (".vtu", ".msh", ".vtu.new", ".msh.new")), f"{name}: no file written")
 
 print("FAILED: %d" % len(failures) if failures else "all checks passed")
