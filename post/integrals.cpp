@@ -486,7 +486,7 @@ bool inside_polygon(const std::vector<double>& xs, const std::vector<double>& ys
 }
 
 BandForce band_force(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0,
-                     double eps0)
+                     double eps0, double ramp)
 {
     BandForce f;
     if (xs.size() < 3) return f;
@@ -495,14 +495,28 @@ BandForce band_force(const Solution& s, const std::vector<double>& xs, const std
         x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
         y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
     }
-    // g of each node: 1 inside the polygon, 0 outside (-1 not yet known).
+    // g of each node: 1 inside the polygon; outside it falls linearly to 0
+    // over `ramp` from the line (0: at once, one layer of elements).
     const int nodes = s.ior == 2 ? s.nns : s.x->size();
-    std::vector<signed char> g(static_cast<std::size_t>(nodes) + 1, -1);
+    std::vector<double> g(static_cast<std::size_t>(nodes) + 1, -1.0);
+    const std::size_t nv = xs.size();
+    auto distance = [&](double x, double y) {
+        double d = 1e300;
+        for (std::size_t i = 0, k = nv - 1; i < nv; k = i++) {
+            const double ex = xs[i] - xs[k], ey = ys[i] - ys[k], l2 = ex * ex + ey * ey;
+            double t = l2 > 0.0 ? ((x - xs[k]) * ex + (y - ys[k]) * ey) / l2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            d = std::min(d, std::hypot(x - xs[k] - t * ex, y - ys[k] - t * ey));
+        }
+        return d;
+    };
     auto g_of = [&](int n) {
-        signed char& c = g[static_cast<std::size_t>(n)];
-        if (c < 0) {
+        double& c = g[static_cast<std::size_t>(n)];
+        if (c < 0.0) {
             const double x = node_x(s, n), y = node_y(s, n);
-            c = (x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y)) ? 1 : 0;
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y)) c = 1.0;
+            else if (ramp <= 0.0 || x < x0 - ramp || x > x1 + ramp || y < y0 - ramp || y > y1 + ramp) c = 0.0;
+            else c = std::max(0.0, 1.0 - distance(x, y) / ramp);
         }
         return c;
     };
@@ -511,9 +525,12 @@ BandForce band_force(const Solution& s, const std::vector<double>& xs, const std
     std::vector<int> band;
     for (int e = 1; e <= s.ne; ++e) {
         const int nn = node_count(s, e);
-        int in = 0;
-        for (int j = 0; j < nn; ++j) in += g_of(node_of(s, e, j));
-        if (in != 0 && in != nn) band.push_back(e);
+        double lo = 2.0, hi = -1.0;
+        for (int j = 0; j < nn; ++j) {
+            const double v = g_of(node_of(s, e, j));
+            lo = std::min(lo, v), hi = std::max(hi, v);
+        }
+        if (hi - lo > 1.0e-12) band.push_back(e);
     }
     f.elements = static_cast<int>(band.size());
     if (band.empty()) return f;

@@ -119,8 +119,10 @@ std::vector<int> conductor_of(const Solution& s, int seed);
 
 // The weighted Maxwell stress on what a closed polygon (xs, ys, metres)
 // holds: -int T . grad g dV over the elements that the polygon crosses,
-// g = 1 at the nodes inside, 0 outside (vacuum stress, 1 / mu0).  With
-// `recovered` the recovered field replaces the element's (first order).
+// g = 1 at the nodes inside, 0 outside (vacuum stress, 1 / mu0), or with
+// ramp > 0 falling linearly to 0 over that distance outside the polygon (a
+// wider band: less of the discretisation error near the body, but it must
+// stay in air).  Also from the recovered field, for the estimate.
 struct BandForce {
     double fx = 0.0, fy = 0.0, torque = 0.0;   // torque about the origin
     double fxs = 0.0, fys = 0.0;               // from the recovered field
@@ -129,7 +131,7 @@ struct BandForce {
     double charge = 0.0;                       // electric problem: enclosed charge, -int D . grad g dV
 };
 BandForce band_force(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0,
-                     double eps0);
+                     double eps0, double ramp = 0.0);
 
 // True when (x, y) lies inside the closed polygon (crossing count).
 bool inside_polygon(const std::vector<double>& xs, const std::vector<double>& ys, double x, double y);

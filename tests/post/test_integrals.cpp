@@ -6,6 +6,7 @@
 #include "post/integrals.hpp"
 #include "post_fixture.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -125,9 +126,9 @@ TEST(PostIntegrals, WirePairInABigBox)
         ASSERT_TRUE(post::line_forces(r, n, 1, 2, t));
         ASSERT_TRUE(t.closed);
         // The line integral of the element-constant field a few elements off
-        // the wire is good to some percent only; the weighted stress to 0.5 %.
-        EXPECT_NEAR(t.fx, f, 0.05 * f);
-        EXPECT_NEAR(t.fy, 0.0, 0.05 * f);
+        // the wire is good to a few percent; the weighted stress to 0.5 %.
+        EXPECT_NEAR(t.fx, f, 0.03 * f);
+        EXPECT_NEAR(t.fy, 0.0, 0.03 * f);
         EXPECT_NEAR(t.wfx, f, 0.005 * f);
         EXPECT_NEAR(t.wfy, 0.0, 0.005 * f);
         EXPECT_FALSE(t.magnetic_band);
@@ -170,9 +171,8 @@ TEST(PostIntegrals, PiecesPerElement)
 
 // A 20 mm square magnet (NdFeB, Br 1.2 T along y) alone in the middle of an
 // air box (cells of 1 mm): no net force.  On lines 2 to 10 mm off it the
-// weighted stress stays under 8 N/m (the element field's line integral
-// gives up to 130 N/m; the stress scale B^2 / 2 mu0 times the side is
-// about 3 kN/m).
+// weighted stress stays under 8 N/m, the line integral under 15 N/m (the
+// stress scale B^2 / 2 mu0 times the side is about 3 kN/m).
 TEST(PostIntegrals, LoneMagnetFeelsNoForce)
 {
     samples::Grid g;
@@ -192,10 +192,52 @@ TEST(PostIntegrals, LoneMagnetFeelsNoForce)
         post::LineForce t;
         ASSERT_TRUE(post::line_forces(r, n, 1, 2, t));
         EXPECT_LT(std::hypot(t.wfx, t.wfy), 8.0f);
+        EXPECT_LT(std::hypot(t.fx, t.fy), 15.0f);
         std::cout << "[ figures  ] lone magnet, contour " << c.x0 << "," << c.y0 << ".." << c.x1 << "," << c.y1
                   << ": line integral (" << t.fx << ", " << t.fy << ") N/m, weighted (" << t.wfx << ", " << t.wfy
-                  << ") N/m, recovered (" << t.wfxs << ", " << t.wfys << "), line smoothed (" << t.fx1 << ", " << t.fy1 << ")\n";
+                  << ") N/m, recovered (" << t.wfxs << ", " << t.wfys << ")\n";
     }
+}
+
+// A magnet (20 x 10 mm, NdFeB along y) 7 mm above a block of linear iron
+// (30 x 10 mm, mur 1000), cells of 1 mm: the force on the block by three
+// closed lines 1.5 to 3.5 mm off it (three layers of elements) agrees
+// within 0.35 % (weighted stress: 0.30 %, the line integral 0.33 %), is
+// attractive and equals the opposite force on the magnet within 0.5 %.
+TEST(PostIntegrals, MagnetAttractsIron)
+{
+    samples::Grid g;
+    g.fatul = 1000.0f;
+    g.xs = samples::stretches({{-60.0f, 6}, {-25.0f, 10}, {25.0f, 50}, {60.0f, 10}, {200.0f, 6}}, -200.0f);
+    g.ys = samples::stretches({{-60.0f, 6}, {-25.0f, 10}, {25.0f, 50}, {60.0f, 10}, {200.0f, 6}}, -200.0f);
+    g.material = [](float x, float y) {
+        if (std::fabs(x) < 10.0f && y > 5.0f && y < 15.0f) return 5;
+        if (std::fabs(x) < 15.0f && y > -12.0f && y < -2.0f) return 13;
+        return 1;
+    };
+    files::ProblemData p = samples::mesh(g);
+    samples::box(p, 200.0f);
+    const auto s = fixture::solve("attract", p, "\n\n\n\nG\n");
+    const post::Run r = loaded(s.file, "\n");
+    std::vector<float> f;
+    for (float off : {1.5f, 2.5f, 3.5f}) {
+        const int n = rectangle(-15.0f - off, -12.0f - off, 15.0f + off, -2.0f + off);
+        post::LineForce t;
+        ASSERT_TRUE(post::line_forces(r, n, 1, 2, t));
+        EXPECT_FALSE(t.magnetic_band);
+        f.push_back(t.wfy);
+        std::cout << "[ figures  ] iron block, contour " << off << " mm off: weighted (" << t.wfx << ", " << t.wfy
+                  << ") N/m, line (" << t.fx << ", " << t.fy << ")\n";
+    }
+    EXPECT_GT(f[0], 0.0f);
+    const float lo = *std::min_element(f.begin(), f.end()), hi = *std::max_element(f.begin(), f.end());
+    EXPECT_LT(hi - lo, 0.0035f * f[0]);
+    const int n = rectangle(-11.1f, 3.9f, 11.1f, 16.1f);
+    post::LineForce m;
+    ASSERT_TRUE(post::line_forces(r, n, 1, 2, m));
+    EXPECT_NEAR(m.wfy, -f[0], 0.005 * f[0]);
+    std::cout << "[ figures  ] magnet: weighted (" << m.wfx << ", " << m.wfy << ") N/m, spread on the block "
+              << (hi - lo) / f[0] << "\n";
 }
 
 // The coaxial capacitor (radii 10 and 30 mm, er 4, 100 V): the charge inside
