@@ -271,8 +271,46 @@ bool line_forces(const Run& r, int ipon, int icar, int iflu, LineForce& t)
         t.wt = static_cast<float>(b.torque);
         t.band = b.elements;
         t.magnetic_band = b.magnetic_band;
+        enclosed_laplace(r, xs, ys, t);
     }
     return true;
+}
+
+void enclosed_laplace(const Run& r, const std::vector<double>& xs, const std::vector<double>& ys, LineForce& t)
+{
+    // Only when what the line holds is conductors in air: every element
+    // inside of relative permeability 1, no magnet.
+    if (r.iaxe != 0 || r.ikind != 1 || r.ncle == 20) return;
+    const Solution s = solution_of(r);
+    std::vector<std::vector<int>> by_source;
+    std::vector<int> sources;
+    for (int e = 1; e <= s.ne; ++e) {
+        const int nc = cmn11.no(e, 4) != 0 ? 4 : 3;
+        bool in = true;
+        for (int j = 1; j <= nc && in; ++j)
+            in = inside_polygon(xs, ys, cmn4.x(cmn11.no(e, j)), cmn4.y(cmn11.no(e, j)));
+        if (!in) continue;
+        const int m = cmn11.no(e, 5);
+        const MaterialAt a = s.material(m, 0.0, 0.0);
+        if (a.magnet || std::fabs(a.mu / parm1.xm0 - 1.0) > 1.0e-3) return;
+        const float c = std::fabs(cmn1.cotri(e));
+        const int k = c >= 1.0e-12f ? static_cast<int>(c + 0.5f) : 0;
+        if (k == 0) continue;
+        std::size_t i = 0;
+        while (i < sources.size() && sources[i] != k) ++i;
+        if (i == sources.size()) sources.push_back(k), by_source.emplace_back();
+        by_source[i].push_back(e);
+    }
+    if (sources.empty()) return;
+    double fx = 0.0, fy = 0.0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const double j = source_density(s, sources[i]);
+        if (j == 0.0) return;
+        const Laplace l = laplace_on(s, by_source[i], j);
+        fx += l.fx, fy += l.fy;
+    }
+    t.laplace = true;
+    t.lfx = static_cast<float>(fx), t.lfy = static_cast<float>(fy);
 }
 
 bool closed_polygon(int ipon, int icar, const std::vector<LinePiece>& pieces, std::vector<double>& xs,
@@ -310,6 +348,7 @@ void say_cross_checks(const Run& r, const LineForce& t, const std::string& u)
     say(" Cross-checks (closed line, " + std::to_string(t.band) + " elements in the band):");
     say("   Weighted Stress   " + pair(t.wfx, t.wfy) + " " + error_text(band_error(t)));
     say("   Recovered Field   " + pair(t.wfxs, t.wfys));
+    if (t.laplace) say("   Laplace (J x B)   " + pair(t.lfx, t.lfy));
     if (t.magnetic_band) say("   (the band crosses a magnetic material: the stress of vacuum does not hold there)");
 }
 

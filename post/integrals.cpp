@@ -473,6 +473,55 @@ Laplace laplace_on(const Solution& s, const std::vector<int>& elements, double j
     return l;
 }
 
+// ---- the current density of a source, from the solved equations ----
+
+double source_density(const Solution& s, int k)
+{
+    if (s.iaxe != 0 || s.ikind != 1 || s.ncle == 20) return 0.0;
+    const int nodes = s.ior == 2 ? s.nns : s.x->size();
+    // Nodes whose equation holds only source k's load: they touch source k
+    // and no other source and no magnet.
+    std::vector<signed char> state(static_cast<std::size_t>(nodes) + 1, 0);  // 1 touches k, -1 excluded
+    for (int e = 1; e <= s.ne; ++e) {
+        const int src = rounded_source((*s.cotri)(e));
+        const bool magnet = s.material(element_material(s, e), 0.0, 0.0).magnet;
+        for (int j = 0; j < node_count(s, e); ++j) {
+            signed char& c = state[static_cast<std::size_t>(node_of(s, e, j))];
+            if (magnet || (src != 0 && src != k)) c = -1;
+            else if (src == k && c == 0) c = 1;
+        }
+    }
+    // (K A)_i = int nu grad N_i . grad A = J int s N_i over the source's elements.
+    std::vector<double> a(static_cast<std::size_t>(nodes) + 1, 0.0), b(a.size(), 0.0);
+    std::vector<IntPoint> pts;
+    std::vector<std::array<double, 8>> shape;
+    std::vector<std::array<double, 16>> grads;
+    for (int e = 1; e <= s.ne; ++e) {
+        const int nn = node_count(s, e);
+        bool any = false;
+        for (int j = 0; j < nn && !any; ++j) any = state[static_cast<std::size_t>(node_of(s, e, j))] == 1;
+        if (!any) continue;
+        const int m = element_material(s, e);
+        const float c = (*s.cotri)(e);
+        const double sign = rounded_source(c) == k ? (c < 0.0f ? -1.0 : 1.0) : 0.0;
+        points_with_shape(s, e, pts, false, &shape, &grads);
+        for (std::size_t q = 0; q < pts.size(); ++q) {
+            const IntPoint& p = pts[q];
+            const double nu = 1.0 / s.material(m, -p.hy, p.hx).mu;
+            for (int j = 0; j < nn; ++j) {
+                const std::size_t i = static_cast<std::size_t>(node_of(s, e, j));
+                if (state[i] != 1) continue;
+                a[i] -= nu * (grads[q][static_cast<std::size_t>(j)] * p.hx + grads[q][static_cast<std::size_t>(8 + j)] * p.hy) * p.da;
+                b[i] += sign * shape[q][static_cast<std::size_t>(j)] * p.da;
+            }
+        }
+    }
+    double ab = 0.0, bb = 0.0;
+    for (std::size_t i = 1; i < a.size(); ++i)
+        if (state[i] == 1) ab += a[i] * b[i], bb += b[i] * b[i];
+    return bb > 0.0 ? ab / bb : 0.0;
+}
+
 // ---- weighted stress over a band ----
 
 bool inside_polygon(const std::vector<double>& xs, const std::vector<double>& ys, double x, double y)

@@ -117,6 +117,11 @@ std::vector<int> source_elements(const Solution& s, int k);
 // shared nodes) that carry the same signed source.
 std::vector<int> conductor_of(const Solution& s, int seed);
 
+// The current density (A/m2) that source k carried in the solution, from
+// the solved equations of the nodes that only its load reaches (least
+// squares); 0 when it cannot be told (axisymmetric, complex, no such node).
+double source_density(const Solution& s, int k);
+
 // The weighted Maxwell stress on what a closed polygon (xs, ys, metres)
 // holds: -int T . grad g dV over the elements that the polygon crosses,
 // g = 1 at the nodes inside, 0 outside (vacuum stress, 1 / mu0), or with

@@ -357,7 +357,13 @@ struct LineForce {
     bool closed = false, magnetic_band = false;
     float wfx = 0, wfy = 0, wfxs = 0, wfys = 0, wt = 0;
     int band = 0;
+    // A closed line holding conductors in air only (plane): the Laplace
+    // force J x B on them, J as the solution carries it.
+    bool laplace = false;
+    float lfx = 0, lfy = 0;
 };
+// Sets the Laplace cross-check of a closed line (polygon xs, ys).
+void enclosed_laplace(const Run& r, const std::vector<double>& xs, const std::vector<double>& ys, LineForce& t);
 // The pieces of the force line: each straight segment cut where it crosses
 // the sides of the elements, a few pieces per element; polar arcs into
 // enough pieces for the smallest element along them.  False when part of

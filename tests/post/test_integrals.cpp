@@ -132,10 +132,15 @@ TEST(PostIntegrals, WirePairInABigBox)
         EXPECT_NEAR(t.wfx, f, 0.005 * f);
         EXPECT_NEAR(t.wfy, 0.0, 0.005 * f);
         EXPECT_FALSE(t.magnetic_band);
+        // The line holds the conductor alone: the Laplace force beside.
+        ASSERT_TRUE(t.laplace);
+        EXPECT_NEAR(t.lfx, f, 0.005 * f);
         std::cout << "[ figures  ] contour " << c.x0 << ".." << c.x1 << ": line " << t.fx / f << " F, weighted "
-                  << t.wfx / f << " F, recovered " << t.wfxs / f << " F (" << t.pieces << " pieces, " << t.band
+                  << t.wfx / f << " F, recovered " << t.wfxs / f << " F, Laplace " << t.lfx / f << " F (" << t.pieces << " pieces, " << t.band
                   << " band elements)\n";
     }
+    // The current density the solution carries, from its equations.
+    EXPECT_NEAR(post::source_density(post::solution_of(r), 1), 1.0e6, 1e-3 * 1.0e6);
     // The conductor at x = +15 mm (source -1) clicked: pushed along +x.
     const post::ConductorForce c = post::conductor_force(r, 1, 0.015f, 0.0f, 1, 1.0e6f);
     EXPECT_EQ(c.count, 64);
@@ -225,6 +230,7 @@ TEST(PostIntegrals, MagnetAttractsIron)
         post::LineForce t;
         ASSERT_TRUE(post::line_forces(r, n, 1, 2, t));
         EXPECT_FALSE(t.magnetic_band);
+        EXPECT_FALSE(t.laplace);
         f.push_back(t.wfy);
         std::cout << "[ figures  ] iron block, contour " << off << " mm off: weighted (" << t.wfx << ", " << t.wfy
                   << ") N/m, line (" << t.fx << ", " << t.fy << ")\n";
