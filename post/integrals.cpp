@@ -185,9 +185,21 @@ void points_with_shape(const Solution& s, int e, std::vector<IntPoint>& pts, boo
     static thread_local mesh2::ShapeData<double> m;
     const auto& r = rules();
     const int n = node_count(s, e);
-    const int np = n == 6 ? 7 : 4;
+    // rich: 3 x 3 Gauss points in a quadrilateral (its 2 x 2 points are where
+    // the element's own field is best, and would hide its error).
+    struct Quad9 {
+        double v[9][3];
+    };
+    static const Quad9 quad9 = [] {
+        Quad9 t{};
+        const double g = std::sqrt(0.6), a[3] = {-g, 0.0, g}, w[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) t.v[i * 3 + j][0] = a[i], t.v[i * 3 + j][1] = a[j], t.v[i * 3 + j][2] = w[i] * w[j];
+        return t;
+    }();
+    const int np = n == 6 ? 7 : (rich ? 9 : 4);
     for (int q = 0; q < np; ++q) {
-        const double* pt = n == 6 ? r.tri7[q] : r.quad4[q];
+        const double* pt = n == 6 ? r.tri7[q] : (rich ? quad9.v[q] : r.quad4[q]);
         IntPoint ip;
         second_point(s, e, pt[0], pt[1], pt[2], m, ip);
         pts.push_back(ip);

@@ -275,7 +275,7 @@ TEST(PostIntegrals, CoaxialCapacitor)
 // The energy's error estimate brackets the true error of a first-order
 // solution (against the closed form or a fine second-order reference)
 // within a factor of 2.  (Second order: the nodal-average recovery
-// under-estimates about ninefold on the conductor; not claimed.)
+// under-estimates about sixfold on the conductor; not claimed.)
 TEST(PostIntegrals, ErrorEstimateBracketsTheTrueError)
 {
     auto check = [](const char* what, double w, double ref, double est) {
