@@ -214,12 +214,34 @@ void Gkeux::apply_font()
     if (winfont_ && surface_->fonts()) surface_->set_font(wf_, pixels_);
 }
 
-// Window text: horizontal, at most 80 characters, from the mapped start point.
+namespace {
+
+// The characters of a text that have a glyph: control characters (a bell
+// after a prompt, a tab) have none, and a window font would draw them as a
+// box.  bell tells whether a bell character was among them.
+std::string printable(std::string_view s, bool* bell = nullptr)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s.substr(0, 80)) {
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) out += c;
+        else if (c == 7 && bell) *bell = true;
+    }
+    return out;
+}
+
+} // namespace
+
+// Window text: horizontal, at most 80 characters, from the mapped start
+// point; a bell character rings the window's bell instead of being drawn.
 void Gkeux::text(float x, float y, std::string_view s)
 {
     int px, py;
     to_device(x, y, px, py);
-    surface_->text(px, py, s.substr(0, 80), ci_);
+    bool bell = false;
+    const std::string shown = printable(s, &bell);
+    surface_->text(px, py, shown, ci_);
+    if (bell) surface_->bell();
 }
 
 // The measured width in NDC, over the character height the kernel set: the
@@ -231,7 +253,7 @@ void Gkeux::text(float x, float y, std::string_view s)
 void Gkeux::extent(std::string_view s, float& w, float& h)
 {
     int pw, ph;
-    surface_->measure(s.substr(0, 80), pw, ph);
+    surface_->measure(printable(s), pw, ph);
     w = static_cast<float>(pw) / tr_.scale;
     h = ph > 0 ? height_ndc_ : 0.0f;
 }

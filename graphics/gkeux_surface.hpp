@@ -59,6 +59,8 @@ public:
     virtual int locator(int& x, int& y) = 0;
     // Waits for one typed character.
     virtual int key() = 0;
+    // Rings the device's bell (a bell character in a text).
+    virtual void bell() {}
 };
 
 // The window surfaces.  x11_surface gives null when no display can be opened.

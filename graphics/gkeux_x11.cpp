@@ -16,7 +16,8 @@
 //
 // The window keeps one size (its minimum and maximum sizes are equal) and
 // asks the window manager for no close or resize function; a close request
-// from the frame is ignored.
+// from the frame is ignored.  A screen change closes the window and opens a
+// new one where the last one was: a window the user moved stays there.
 #include "graphics/gkeux_surface.hpp"
 
 #include "graphics/curgks.xbm"
@@ -301,6 +302,11 @@ public:
     void measure(std::string_view s, int& w, int& h) override;
     int locator(int& x, int& y) override;
     int key() override;
+    void bell() override
+    {
+        XBell(dpy_, 0);
+        XFlush(dpy_);
+    }
 
 private:
     int row(int y) const { return h_ - y; }
@@ -323,6 +329,12 @@ private:
         if (!mapped_) see_mapped(true);
     }
     bool wait_mapped();
+    // The window's position on the screen (of its top-left pixel).
+    bool client_position(int& x, int& y)
+    {
+        Window child;
+        return XTranslateCoordinates(dpy_, win_, RootWindow(dpy_, scr_), 0, 0, &x, &y, &child) != 0;
+    }
     // The code of a key press: a character, an arrow, or 0 for none.
     static int key_code(XKeyEvent& ev);
 
@@ -349,6 +361,9 @@ private:
     std::vector<XPoint> corners_;  // of the polygon being drawn
     bool blank_ = false;  // the image is all background: nothing drawn since the last clear
     bool mapped_ = false;  // the window is on the screen (nothing is copied to it before)
+    // Where the window is asked to come, where the next one comes (the last
+    // one's place), and how far a window manager's frame moves it.
+    int asked_x_ = 1, asked_y_ = 1, place_x_ = 1, place_y_ = 1, frame_x_ = 0, frame_y_ = 0;
     using FontKey = std::tuple<std::string, bool, bool, int>;  // face, bold, italic, pixels
     XftFont* font();
     XftFont* open_font(const FontKey& k);
@@ -409,7 +424,11 @@ bool X11Surface::open(int width, int height)
     XSetWindowAttributes a;
     a.background_pixel = pixel_[0];
     a.event_mask = (painter_ ? 0 : ExposureMask) | KeyPressMask | ButtonPressMask | StructureNotifyMask;
-    win_ = XCreateWindow(dpy_, root, 1, 1, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1), 0,
+    // The first window at (1, 1); a later one where the last one was left,
+    // so that a window the user moved stays there from screen to screen.
+    asked_x_ = place_x_ - frame_x_;
+    asked_y_ = place_y_ - frame_y_;
+    win_ = XCreateWindow(dpy_, root, asked_x_, asked_y_, static_cast<unsigned>(w_ + 1), static_cast<unsigned>(h_ + 1), 0,
                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
     if (!win_) return false;
     XStoreName(dpy_, win_, "GKSWindow");
@@ -420,7 +439,8 @@ bool X11Surface::open(int width, int height)
     XSetClassHint(dpy_, win_, &ch);
     XSizeHints sh{};
     sh.flags = USPosition | PMinSize | PMaxSize;
-    sh.x = sh.y = 1;
+    sh.x = asked_x_;
+    sh.y = asked_y_;
     sh.min_width = sh.max_width = w_ + 1;
     sh.min_height = sh.max_height = h_ + 1;
     XSetWMNormalHints(dpy_, win_, &sh);
@@ -473,6 +493,12 @@ void X11Surface::see_mapped(bool wait)
         return;
     }
     mapped_ = true;
+    // Where the window came: a window manager's frame puts the window
+    // itself that far from the place asked for, every time.
+    if (client_position(frame_x_, frame_y_)) {
+        frame_x_ -= asked_x_;
+        frame_y_ -= asked_y_;
+    }
     XSetInputFocus(dpy_, win_, RevertToParent, CurrentTime);
     while (XCheckWindowEvent(dpy_, win_, ExposureMask, &ev)) {
     }
@@ -502,6 +528,8 @@ void X11Surface::close()
     font_ = nullptr;
     wanted_.reset();
     if (painter_) painter_->forget();
+    // The next window comes where this one is now.
+    if (mapped_) client_position(place_x_, place_y_);
     XftDrawDestroy(xft_);
     XFreeGC(dpy_, gc_);
     XFreePixmap(dpy_, pix_);

@@ -442,3 +442,65 @@ TEST_F(RealWindow, MeshPlotMatchesHeadless)
 }
 
 } // namespace
+
+// A bell character in a text (after a prompt) has no glyph: the window draws
+// the text as it draws it without the bell (a window font would put a box
+// there), and measures it so.
+TEST_F(RealWindow, BellInATextIsNotDrawn)
+{
+    dir.write("gks.ini", "30 DIM=400,100 NCOL=16\n");
+    open_screen(Gkeux::Backend::window);
+    const Window w = find_window();
+    ASSERT_NE(w, 0u);
+    auto shot = [&](const std::string& s, float& width) {
+        gclrwk(1, 1);
+        echuni(1, 0.0f, 100.0f, 0.0f, 25.0f);
+        gstxci(1);
+        gschh(4.0f);
+        gstxfp(104, 0);
+        gtx(5.0f, 10.0f, s);
+        int errind;
+        float cpx, cpy, ex[4], ey[4];
+        gqtxx(1, 5.0f, 10.0f, s, errind, cpx, cpy, ex, ey);
+        width = cpx - 5.0f;
+        guwk(1, 1);
+        XSync(dpy, False);
+        return gks_test::screenshot(dpy, w, 401, 101);
+    };
+    float wb, wp;
+    const auto with_bell = shot("Click \"Draw\"\a", wb);
+    const auto plain = shot("Click \"Draw\"", wp);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](unsigned char c) { return c != 0; }), 100);
+    EXPECT_TRUE(with_bell == plain);
+    EXPECT_EQ(wb, wp);
+}
+
+// A screen change closes the window and opens the next one: it comes where
+// the user left the last one, not back at (1, 1).
+TEST_F(RealWindow, NextWindowWhereTheUserLeftTheLast)
+{
+    dir.write("gks.ini", "30 DIM=300,200 NCOL=16\n");
+    open_screen(Gkeux::Backend::window);
+    guwk(1, 1);
+    auto where = [&](int& x, int& y) {
+        const Window w = find_window();
+        ASSERT_NE(w, 0u);
+        Window child;
+        XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    };
+    int x = 0, y = 0;
+    where(x, y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1);
+    XMoveWindow(dpy, find_window(), 230, 170);   // as the user drags it
+    XSync(dpy, False);
+    gdawk(1);
+    gclwk(1);
+    gopwk(1, 0, wtype_screen);
+    gacwk(1);
+    guwk(1, 1);
+    where(x, y);
+    EXPECT_EQ(x, 230);
+    EXPECT_EQ(y, 170);
+}
