@@ -67,6 +67,11 @@ std::deque<ScriptEvent> parse_script(std::istream& in, const std::string& name)
             if (!(ls >> e.x >> e.y)) bad_line(name, lineno, line);
             e.where = verb == "clickndc" ? ScriptEvent::ndc : ScriptEvent::world;
             out.push_back(e);
+        } else if (verb == "move") {
+            e.code = pointer_move;
+            if (!(ls >> e.x >> e.y)) bad_line(name, lineno, line);
+            e.where = ScriptEvent::world;
+            out.push_back(e);
         } else if (verb == "pick") {
             std::string k;
             if (!(ls >> k) || k.size() != 1) bad_line(name, lineno, line);
@@ -102,6 +107,23 @@ bool load_script(std::deque<ScriptEvent>& events)
 }
 
 void set_pick_locator(PickLocator f) { picker() = std::move(f); }
+
+namespace {
+
+PointerWatch& watcher()
+{
+    static PointerWatch w;
+    return w;
+}
+
+} // namespace
+
+void set_pointer_watch(PointerWatch f) { watcher() = std::move(f); }
+
+void pointer_moved(int x, int y, bool wait_ended)
+{
+    if (watcher()) watcher()(x, y, wait_ended);
+}
 
 bool pick_position(int hot, float& x, float& y)
 {

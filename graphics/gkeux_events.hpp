@@ -9,6 +9,8 @@
 //   clickndc X Y   left button at NDC
 //   pick C         left button on the menu item whose hot key is C
 //   text LINE      the characters of LINE typed, then ENTER
+//   move X Y       the pointer moved to world coordinates of transformation
+//                  1 (no button: the wait goes on)
 #pragma once
 
 #include <deque>
@@ -38,5 +40,13 @@ bool load_script(std::deque<ScriptEvent>& events);
 using PickLocator = std::function<bool(int hot, float& x, float& y)>;
 void set_pick_locator(PickLocator f);
 bool pick_position(int hot, float& x, float& y);
+
+// The menu layer shows where the pointer is while a window waits for a
+// pointer event: the screen calls the watch at every move of the pointer
+// during such a wait, with its raster position (origin lower left), and
+// once more with wait_ended when the wait ends.
+using PointerWatch = std::function<void(int x, int y, bool wait_ended)>;
+void set_pointer_watch(PointerWatch f);
+void pointer_moved(int x, int y, bool wait_ended = false);
 
 } // namespace gks::gkeux

@@ -114,11 +114,12 @@ int RasterSurface::locator(int& x, int& y)
     for (;;) {
         ScriptEvent e;
         next_event(e);
-        if (e.code < 0) {
+        float xn = e.x, yn = e.y;
+        if (e.code < 0 && e.code != pointer_move) {
             step_pointer(e.code, x, y);
+            pointer_moved(x, y);
             continue;
         }
-        float xn = e.x, yn = e.y;
         bool placed = true;
         if (e.where == ScriptEvent::menu) placed = pick_position(e.hot, xn, yn);
         if (e.where == ScriptEvent::world) {
@@ -131,6 +132,11 @@ int RasterSurface::locator(int& x, int& y)
             common::stop(common::stop_status);
         }
         if (e.where != ScriptEvent::here) to_device_(xn, yn, x, y);
+        if (e.code == pointer_move) {
+            pointer_moved(x, y);
+            continue;
+        }
+        pointer_moved(x, y, true);
         if (logging()) log("locator " + std::to_string(e.code) + " " + std::to_string(x) + " " + std::to_string(y));
         return e.code;
     }

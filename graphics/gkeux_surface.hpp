@@ -14,6 +14,8 @@ namespace gks::gkeux {
 // Key codes of the arrow keys inside the surfaces: they move the pointer
 // one pixel and end no wait.
 enum Arrow : int { arrow_left = -1, arrow_right = -2, arrow_up = -3, arrow_down = -4 };
+// The code of a scripted pointer move (no key, no button).
+constexpr int pointer_move = -5;
 
 // Pointer position of an arrow key moved one pixel (y upward).
 inline void step_pointer(int arrow, int& x, int& y)

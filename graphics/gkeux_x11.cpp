@@ -18,6 +18,7 @@
 // asks the window manager for no close or resize function; a close request
 // from the frame is ignored.  A screen change closes the window and opens a
 // new one where the last one was: a window the user moved stays there.
+#include "graphics/gkeux_events.hpp"
 #include "graphics/gkeux_surface.hpp"
 
 #include "graphics/curgks.xbm"
@@ -423,7 +424,8 @@ bool X11Surface::open(int width, int height)
     }
     XSetWindowAttributes a;
     a.background_pixel = pixel_[0];
-    a.event_mask = (painter_ ? 0 : ExposureMask) | KeyPressMask | ButtonPressMask | StructureNotifyMask;
+    a.event_mask =
+        (painter_ ? 0 : ExposureMask) | KeyPressMask | ButtonPressMask | PointerMotionMask | StructureNotifyMask;
     // The first window at (1, 1); a later one where the last one was left,
     // so that a window the user moved stays there from screen to screen.
     asked_x_ = place_x_ - frame_x_;
@@ -796,7 +798,13 @@ int X11Surface::locator(int& x, int& y)
     while (code == 0) {
         XNextEvent(dpy_, &ev);
         if (ev.xany.window != win_) continue;
-        if (ev.type == Expose) {
+        if (ev.type == MotionNotify) {
+            // Only the last of the moves queued: the pointer's place is shown.
+            while (XCheckTypedWindowEvent(dpy_, win_, MotionNotify, &ev)) {
+            }
+            pointer_moved(ev.xmotion.x, h_ - ev.xmotion.y);
+            show();
+        } else if (ev.type == Expose) {
             repaint(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
         } else if (ev.type == KeyPress) {
             const int k = key_code(ev.xkey);
@@ -819,8 +827,9 @@ int X11Surface::locator(int& x, int& y)
             }
         }
     }
+    pointer_moved(x, y, true);
     XDefineCursor(dpy_, win_, conn_.arrow);
-    XFlush(dpy_);
+    show();
     return code;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace menu {
 
@@ -24,6 +25,15 @@ bool active() { return dimzon.iwt == screen; }
 
 // Raster value of a normalized length: times the larger display side.
 int raster(float v) { return static_cast<int>(v * static_cast<float>(std::max(dimzon.maxpx, dimzon.maxpy))); }
+
+// The pointer's place: drawing units a world unit, polar screen, and the
+// part of the dialog line it was last shown in (x from, x to; from > to:
+// not shown).
+float per_unit = 1.0f;
+bool polar_screen = false;
+float shown_from = 1.0f, shown_to = 0.0f;
+
+void show_pointer(int ix, int iy, bool wait_ended);
 
 } // namespace
 
@@ -57,6 +67,9 @@ void inimenu(int iwkid, int iconf)
         }
         return false;
     });
+    gks::gkeux::set_pointer_watch(show_pointer);
+    shown_from = 1.0f;
+    shown_to = 0.0f;
     int errind, conid, dcunit;
     float dx, dy;
     gks::gqwkc(iwkid, errind, conid, d.iwt);
@@ -355,7 +368,13 @@ void locatmenu(int iwkid, int ie, int& mot, int itr, float& xp, float& yp)
             }
             continue;  // in the bar but on no item
         }
-        if (ix < m.ixori || ix > m.ixori + m.ixmzone || iy < m.iyori || iy > m.iyori + m.iymzone) continue;
+        if (ix < m.ixori || ix > m.ixori + m.ixmzone || iy < m.iyori || iy > m.iyori + m.iymzone) {
+            // A key typed with the pointer off the drawing zone is refused:
+            // the bell says so (text typed after a point, say, is not lost
+            // unnoticed).
+            if (mot > 0 && mot < 201) common::bell();
+            continue;
+        }
         gks::gkqtrv(itr, x0, y0, xp, yp);
         gks::gselnt(itr);
         return;
@@ -363,5 +382,92 @@ void locatmenu(int iwkid, int ie, int& mot, int itr, float& xp, float& yp)
 }
 
 float hzmenu() { return menuval.hmenu; }
+
+void pointer_units(float per_world_unit, bool polar)
+{
+    per_unit = per_world_unit;
+    polar_screen = polar;
+}
+
+std::string pointer_text(float xw, float yw, float pixel)
+{
+    const float x = xw * per_unit, y = yw * per_unit, step = std::fabs(pixel * per_unit);
+    auto decimals = [](float s) {
+        return s > 0.0f && std::isfinite(s) ? std::clamp(static_cast<int>(std::ceil(-std::log10(s))), 0, 6) : 3;
+    };
+    auto num = [](float v, int d) {
+        char b[48];
+        std::snprintf(b, sizeof b, "%.*f", d, static_cast<double>(v));
+        std::string t = b;
+        // No "-0.00": a value that rounds to zero is written 0.
+        if (t.find_first_not_of("-0.") == std::string::npos && t[0] == '-') t.erase(0, 1);
+        return t;
+    };
+    const int d = decimals(step);
+    std::string t = "X,Y=" + num(x, d) + "; " + num(y, d);
+    if (polar_screen) {
+        const float r = std::sqrt(x * x + y * y);
+        float a = std::atan2(y, x) * 180.0f / 3.1415925f;
+        if (a < 0.0f) a = a + 360.0f;
+        const int da = r > 0.0f ? decimals(step / r * 180.0f / 3.1415925f) : 0;
+        t += "  R,Theta=" + num(r, d) + "; " + num(a, std::min(da, 3));
+    }
+    return t;
+}
+
+namespace {
+
+// The pointer's place at the right end of the dialog line, while a wait
+// goes on with the pointer in the drawing zone; erased when it leaves the
+// zone or the wait ends.  Only where the dialog's text does not reach: it
+// hides nothing.  The caller's transformation and attributes are kept.
+void show_pointer(int ix, int iy, bool wait_ended)
+{
+    auto& m = menuval;
+    const auto& d = dimzon;
+    if (!active() || m.kdial != 1) return;
+    const bool in_zone =
+        !wait_ended && ix >= m.ixori && ix <= m.ixori + m.ixmzone && iy >= m.iyori && iy <= m.iyori + m.iymzone;
+    if (!in_zone && shown_from > shown_to) return;
+    const wktrans_block saved_t = wktrans;
+    const attributs_block saved_a = attributs;
+    sauvattr();
+    std::string text;
+    if (in_zone) {
+        const auto& t = wktrans;
+        const float a = std::trunc(t.cwviec[0]), b = std::trunc(t.cwviec[1]), c = std::trunc(t.cwviec[2]);
+        const float f = (b - a) / (t.cwwinc[1] - t.cwwinc[0]);
+        const float x0 = (static_cast<float>(ix) - a) / f + t.cwwinc[0];
+        const float y0 = (static_cast<float>(iy) - c) / f + t.cwwinc[2];
+        float xw, yw, xw1, yw1;
+        gks::gkqtrv(1, x0, y0, xw, yw);
+        gks::gkqtrv(1, x0 + 1.0f / f, y0, xw1, yw1);   // one pixel to the right
+        text = pointer_text(xw, yw, xw1 - xw);
+    }
+    gks::gschh(m.chhdial);
+    if (shown_from <= shown_to) peinrect(shown_from, shown_to, 0.0f, m.hmenu, m.kolmenu);
+    shown_from = 1.0f;
+    shown_to = 0.0f;
+    if (!text.empty()) {
+        int errind;
+        float cpx, cpy, ex[4], ey[4];
+        gks::gstxal(0, 3);
+        gks::gqtxx(d.iwk, 0.0f, m.hmenu / 2.0f, text, errind, cpx, cpy, ex, ey);
+        const float right = d.xmecran - 0.005f, left = right - cpx;
+        // Clear of the dialog's text (and of what is being typed after it).
+        if (left > m.cpx + 4.0f * m.chhdial) {
+            shown_from = left - 0.004f;
+            shown_to = d.xmecran;
+            peinrect(shown_from, shown_to, 0.0f, m.hmenu, m.kolmenu);
+            gks::gstxci(0);
+            gks::gtx(left, m.hmenu / 2.0f, text);
+        }
+    }
+    restattr();
+    wktrans = saved_t;
+    attributs = saved_a;
+}
+
+} // namespace
 
 } // namespace menu

@@ -83,4 +83,13 @@ void effdial();
 void locatmenu(int iwkid, int ie, int& mot, int itr, float& xp, float& yp);
 float hzmenu();
 
+// How the pointer's place is shown at the right end of the dialog line while
+// a window waits for a pointer event: drawing units per world unit of
+// transformation 1, and whether the screen is polar (radius and angle about
+// the origin as well).
+void pointer_units(float per_world_unit, bool polar);
+// The text shown for a world position of transformation 1, where a pixel
+// is `pixel` world units wide: as many decimals as the pixel tells apart.
+std::string pointer_text(float xw, float yw, float pixel);
+
 } // namespace menu

@@ -9,6 +9,7 @@
 #include "graphics/gkn.hpp"
 #include "graphics/screen.hpp"
 #include "nmgrid.hpp"
+#include "menu/menu.hpp"
 
 #include <fstream>
 
@@ -83,6 +84,8 @@ int main()
         descr(r.nel, r.krep, r.icar, r.icirc, r.icx, r.icy, r.ixt, r.iyt);
         r.ib = r.nreg;
     }
+    // The pointer's place in the window, in the grid's units (and polar form).
+    menu::pointer_units(1.0f, r.krep == 2);
     for (;;) {
         r.iterm = 0;
         const char a = menup(r);

@@ -9,6 +9,7 @@
 #include "common/textfile.hpp"
 #include "files/names.hpp"
 #include "files/problem.hpp"
+#include "menu/menu.hpp"
 #include "mesh2/mesh2.hpp"
 
 #include <cmath>
@@ -344,6 +345,9 @@ void learq_from(Run& r, std::unique_ptr<std::istream> text, const std::string& f
             parm1.fatul = fatul;
             r.nreg = reading.nreg;
             r.krep = p.krep;
+            // The pointer's place in the window, in drawing units (and polar
+            // form for a polar grid).
+            menu::pointer_units(fatul, r.krep == 2);
             r.dpad = p.dpad / fatul;
             install_regions(r.nreg);
             break;

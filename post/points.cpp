@@ -371,7 +371,11 @@ void pontual(const Run& r, float freq)
             s.print();
             s.start();
             break;
-        default: break;
+        default:
+            // A key that picks nothing (the next point typed without picking
+            // "keyb x/Y" again): the bell, so that it is not lost unnoticed.
+            if (key > 0 && key < 200) common::bell();
+            break;
         }
     }
 }

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <sstream>
 
 #include <fcntl.h>
@@ -503,4 +504,49 @@ TEST_F(RealWindow, NextWindowWhereTheUserLeftTheLast)
     where(x, y);
     EXPECT_EQ(x, 230);
     EXPECT_EQ(y, 170);
+}
+
+// While the menu layer waits for a pick or a point, the pointer's place in
+// the drawing zone is shown at the right end of the dialog line; the wait's
+// end takes it away.
+TEST_F(RealWindow, PointerPlaceInTheDialogLine)
+{
+    open_screen(Gkeux::Backend::window);
+    menu::inimenu(1, 3);
+    menu::echumenu(1, 0.0f, 10.0f, 0.0f, 10.0f);
+    menu::defamenu("End", 'E');
+    menu::afmenu();
+    menu::ecrdial("Click");
+    menu::pointer_units(1.0f, false);
+    const Window w = find_window();
+    ASSERT_NE(w, 0u);
+    // The dialog line: the bottom 37 rows; its right end beyond the text.
+    auto ink = [](const std::vector<unsigned char>& shot) {
+        int n = 0;
+        for (int r = 825 - 30; r < 825 - 8; ++r)
+            for (int c = 800; c < 1075; ++c) {
+                const std::size_t k = (static_cast<std::size_t>(r) * 1081 + static_cast<std::size_t>(c)) * 3;
+                n += shot[k] == 0 && shot[k + 1] == 0 && shot[k + 2] == 0;   // black text
+            }
+        return n;
+    };
+    std::vector<unsigned char> during;
+    std::thread helper([&] {
+        std::system((wait_for_centre + R"(
+            W=$(xdotool search --name '^GKSWindow$' | head -n1)
+            xdotool mousemove --window $W 300 400
+            sleep 0.5
+        )").c_str());
+        during = gks_test::screenshot(dpy, w, 1081, 825);
+        std::system("xdotool click 1");
+    });
+    int mot = 0;
+    float x = -1.0f, y = -1.0f;
+    menu::locatmenu(1, 1, mot, 1, x, y);
+    helper.join();
+    EXPECT_EQ(mot, 201);
+    ASSERT_EQ(during.size(), 1081u * 825u * 3u);
+    EXPECT_GT(ink(during), 30);
+    XSync(dpy, False);
+    EXPECT_EQ(ink(gks_test::screenshot(dpy, w, 1081, 825)), 0);
 }
