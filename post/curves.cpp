@@ -193,35 +193,28 @@ void curvvj(int ifon, int ivj, int npas)
     grafxy(n, ivj == 1 ? 4 : 5);
 }
 
-void curves(const Run& r, int ipon, float freq, int icar)
+LineSamples line_samples(const Run& r, int ipon, int icar)
 {
-    (void)freq;
-    std::ofstream vf;
-    const bool file = values_file(vf);
-    const std::vector<LinePiece> pieces = line_pieces(ipon, icar, r.dpad);
+    LineSamples out;
     const bool complex = r.ncle == 20;
-    // Per sample: first and second components and the modulus; for the
-    // complex kind also the imaginary components.
-    std::vector<float> first, second, modulus, ifirst, isecond;
-    int kind = r.ikind == 1 || r.imag == 1 ? 2 : 3;
-    if (r.iterm == 1) kind = 6;
-    if (file) common::put_line(vf, values_header(kind, complex, icar == 0));
+    out.kind = r.ikind == 1 || r.imag == 1 ? 2 : 3;
+    if (r.iterm == 1) out.kind = 6;
     // The distance runs along the whole line: a piece outside the mesh (over
     // a hole) gives no sample but its length still counts.
     float distance = 0.0f;
-    int k = 0, outside = 0, tried = 0;
-    for (const LinePiece& p : pieces) {
+    int k = 0;
+    for (const LinePiece& p : line_pieces(ipon, icar, r.dpad)) {
         if (k >= max_samples) break;   // the tables are full: the rest of the line is not sampled
         const float xm = (p.x1 + p.x2) / 2.0f, ym = (p.y1 + p.y2) / 2.0f;
         const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.y2 - p.y1) * (p.y2 - p.y1));
-        distance = tried == 0 ? len : distance + len;
-        ++tried;
+        distance = out.tried == 0 ? len : distance + len;
+        ++out.tried;
         float c1 = 0.0f, c2 = 0.0f, c1i = 0.0f, c2i = 0.0f, temp = 0.0f;
         int m;
         if (parm1.ior == 1) {
             const int e = locate_expanded(xm, ym, r.nea);
             if (e == 0) {
-                ++outside;
+                ++out.outside;
                 continue;
             }
             c1 = cmn5.hx(e), c2 = cmn5.hy(e), c1i = cmn5.hxi(e), c2i = cmn5.hyi(e);
@@ -233,7 +226,7 @@ void curves(const Run& r, int ipon, float freq, int icar)
         } else {
             const int e = locate_second(xm, ym, r.nes);
             if (e == 0) {
-                ++outside;
+                ++out.outside;
                 continue;
             }
             float pim;
@@ -256,20 +249,46 @@ void curves(const Run& r, int ipon, float freq, int icar)
             c1 = r1, c2 = t1, c1i = r2, c2i = t2;
         }
         ++k;
-        graff.xres(k) = distance;
-        first.push_back(kind == 6 ? temp : c1);
-        second.push_back(c2);
-        ifirst.push_back(c1i);
-        isecond.push_back(c2i);
+        out.piece.push_back(p);
+        out.distance.push_back(distance);
+        out.first.push_back(out.kind == 6 ? temp : c1);
+        out.second.push_back(c2);
+        out.ifirst.push_back(c1i);
+        out.isecond.push_back(c2i);
         const float mr = std::sqrt(c1 * c1 + c2 * c2);
-        modulus.push_back(complex ? std::sqrt(mr * mr + c1i * c1i + c2i * c2i) : mr);
-        if (file) {
+        out.real_modulus.push_back(mr);
+        out.modulus.push_back(complex ? std::sqrt(mr * mr + c1i * c1i + c2i * c2i) : mr);
+    }
+    return out;
+}
+
+void curves(const Run& r, int ipon, float freq, int icar)
+{
+    (void)freq;
+    std::ofstream vf;
+    const bool file = values_file(vf);
+    const bool complex = r.ncle == 20;
+    const LineSamples s = line_samples(r, ipon, icar);
+    const int kind = s.kind;
+    const auto& first = s.first;
+    const auto& second = s.second;
+    const auto& modulus = s.modulus;
+    const auto& ifirst = s.ifirst;
+    const auto& isecond = s.isecond;
+    const int k = static_cast<int>(s.first.size()), outside = s.outside, tried = s.tried;
+    if (file) {
+        common::put_line(vf, values_header(kind, complex, icar == 0));
+        for (int i = 1; i <= k; ++i) {
+            const std::size_t j = static_cast<std::size_t>(i - 1);
+            const LinePiece& p = s.piece[j];
             if (complex)
-                common::put_line(vf, free_line({p.x1, p.y1, p.x2, p.y2, c1, c2, c1i, c2i}));
+                common::put_line(vf, free_line({p.x1, p.y1, p.x2, p.y2, first[j], second[j], ifirst[j], isecond[j]}));
             else
-                common::put_line(vf, " " + common::free_i(k) + free_line({graff.xres(k), first.back(), c2, mr}));
+                common::put_line(vf, " " + common::free_i(i) + free_line({s.distance[j], first[j], second[j],
+                                                                          s.real_modulus[j]}));
         }
     }
+    for (int i = 1; i <= k; ++i) graff.xres(i) = s.distance[static_cast<std::size_t>(i - 1)];
     if (outside > 0) {
         const std::string n = std::to_string(outside) + " of " + std::to_string(tried);
         say(" " + n + " Samples lie outside the Mesh: they have no Field and are left out");

@@ -450,6 +450,20 @@ struct graff_block {
     Vec1<float> xres{max_samples + 1}, yres{max_samples + 1}, yresa{max_samples + 1};
 };
 extern graff_block graff;
+// The field at the midpoint of each piece of the first ipon line points:
+// B (magnetic), E (electric) or, kind 6, the temperature in `first`;
+// components turned to the polar angle for a polar line (icar 0).  Pieces
+// outside the mesh give no sample (their length counts in the distance);
+// sampling stops when the graph tables would be full.
+struct LineSamples {
+    int kind = 2;                         // 2 magnetic, 3 electric, 6 thermal
+    std::vector<LinePiece> piece;         // the piece of each sample
+    std::vector<float> distance;          // metres along the line to the piece's end
+    std::vector<float> first, second, ifirst, isecond;
+    std::vector<float> real_modulus, modulus;
+    int outside = 0, tried = 0;           // pieces outside the mesh, pieces looked at
+};
+LineSamples line_samples(const Run& r, int ipon, int icar);
 // The field sampled along the line (workstation closed), the values file,
 // and one graph per quantity.
 void curves(const Run& r, int ipon, float freq, int icar);

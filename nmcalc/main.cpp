@@ -1,0 +1,169 @@
+// nmcalc NAME[.elf] [options] QUERY...: the post-processor's figures of the
+// solved problem NAME.elf (in the working directory, with its material
+// library) as CSV on standard output, or JSON with --json.
+#include "nmcalc.hpp"
+
+#include "common/console.hpp"
+#include "common/textfile.hpp"
+#include "files/names.hpp"
+#include "files/problem.hpp"
+#include "files/replace.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+const char* usage =
+    "usage: nmcalc NAME[.elf] [--json] [-o FILE] [-f QUERYFILE] [--case N] [--electric|--magnetic] QUERY...\n";
+
+// The post-processor's console: its questions answered from a text, its
+// messages kept aside and shown only when it ends the run on a fault.
+std::ostringstream messages;
+std::istringstream answers;
+bool finished = false;
+
+void show_messages()
+{
+    if (finished) return;
+    std::istringstream text(messages.str());
+    std::string line, last;
+    while (std::getline(text, line))
+        if (line.find_first_not_of(" \r") != std::string::npos) last = line;
+    std::cerr << "nmcalc:" << last << "\n";
+}
+
+[[noreturn]] void refuse(const std::string& why)
+{
+    std::cerr << "nmcalc: " << why << "\n";
+    finished = true;
+    std::exit(common::stop_status);
+}
+
+// The queries of a query file: one a line, blank lines and # comments skipped.
+void read_queries(const std::string& file, std::vector<std::string>& q)
+{
+    std::ifstream f(file, std::ios::binary);
+    if (!f) refuse(file + ": the query file cannot be opened");
+    std::string line;
+    while (common::get_line(f, line)) {
+        const std::size_t a = line.find_first_not_of(" \t\r");
+        if (a == std::string::npos || line[a] == '#') continue;
+        const std::size_t b = line.find_last_not_of(" \t\r");
+        q.push_back(line.substr(a, b - a + 1));
+    }
+}
+
+// What can be told before the post-processor starts: a file that is not a
+// problem, one without results or without a scale.
+void check_problem(const std::string& elf)
+{
+    std::ifstream f(elf, std::ios::binary);
+    if (!f) refuse(elf + ": the file cannot be opened");
+    files::ProblemData p;
+    std::ostream* saved = common::console().out;
+    common::console().out = &std::cerr;
+    const std::streamoff end = files::read_problem(f, elf, p);
+    common::console().out = saved;
+    f.clear();
+    f.seekg(end);
+    bool solved = false;
+    std::string line;
+    while (common::get_line(f, line))
+        if (line.rfind("* 300", 0) == 0) solved = true;
+    if (!solved) refuse(elf + " holds no results: solve the problem with nmstat first");
+    if (!(std::fabs(p.fatul) >= 1.0e-6f)) refuse(elf + " has no scale");
+}
+
+void write_file(const std::string& name, const std::string& text)
+{
+    files::replace_file(name, [&](std::ostream& f) { f << text; });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string name, out;
+    std::vector<std::string> queries;
+    bool json = false;
+    char em = 'E';
+    int wanted = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--json") json = true;
+        else if (a == "--electric") em = 'E';
+        else if (a == "--magnetic") em = 'M';
+        else if (a == "-o" && i + 1 < argc) out = argv[++i];
+        else if (a == "-f" && i + 1 < argc) read_queries(argv[++i], queries);
+        else if (a == "--case" && i + 1 < argc) wanted = std::atoi(argv[++i]);
+        else if (a == "-h" || a == "--help") {
+            std::cout << usage << nmcalc::query_help;
+            return 0;
+        } else if (name.empty() && !a.empty() && a[0] != '-') name = a;
+        else if (!name.empty() && !a.empty() && a[0] != '-') queries.push_back(a);
+        else {
+            std::cerr << usage;
+            return 2;
+        }
+    }
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".elf") == 0) name.erase(name.size() - 4);
+    if (name.empty() || queries.empty()) {
+        std::cerr << usage << nmcalc::query_help;
+        return 2;
+    }
+    const std::string name20 = files::name_buffer(name);
+    const std::string elf = files::elf_name(name20);
+    check_problem(elf);
+
+    std::atexit(show_messages);
+    common::console().out = &messages;
+    common::console().in = &answers;
+    nmcalc::Case c;
+    answers.str(name20 + "\n");
+    post::load(c.r);
+    if (wanted < 1 || wanted > c.r.nbp) refuse(elf + " holds " + std::to_string(c.r.nbp) + " cases: no case " +
+                                               std::to_string(wanted));
+    if (wanted > 1) {
+        // the case and its second-order potentials, as the post-processor's
+        // own choice of a case loads them
+        c.r.npg = wanted;
+        c.r.nn = c.r.nnacu;
+        post::posit(c.r, wanted);
+        if (post::parm1.ior == 2) post::restab(c.r.nn, c.r.nns, c.r.ikind, c.r.iaxe, c.r.ncle);
+    }
+    std::string a;
+    if (c.r.isource == 0 && c.r.iterm == 0 && c.r.ikind != 1) a += std::string(1, em) + "\n";
+    answers.clear();
+    answers.str(a + "\n");
+    post::condition_case(c.r);
+    c.freq = c.r.xlect;
+
+    std::vector<nmcalc::Result> results;
+    bool failed = false;
+    for (const std::string& q : queries) {
+        nmcalc::Result r = nmcalc::evaluate(c, q);
+        if (!r.columns.empty()) {
+            r.table_file = r.label + ".csv";
+            write_file(r.table_file, nmcalc::table_csv(r));
+        }
+        results.push_back(r);
+    }
+    finished = true;
+    common::console().out = &std::cout;
+    const std::string text = json ? nmcalc::json_text(elf, c, results) : nmcalc::csv_text(results);
+    for (const auto& r : results) {
+        for (const auto& n : r.notes) std::cerr << "nmcalc: " << r.label << ": note: " << n << "\n";
+        if (!r.error.empty()) {
+            std::cerr << "nmcalc: " << r.label << " (" << r.query << "): " << r.error << "\n";
+            failed = true;
+        }
+    }
+    if (out.empty()) std::cout << text;
+    else if (!failed) write_file(out, text);
+    else std::cerr << "nmcalc: " << out << " not written: a query gave no answer\n";
+    return failed ? 1 : 0;
+}
