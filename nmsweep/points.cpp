@@ -130,7 +130,7 @@ bool prepare_point(const std::string& out, int i, const Sweep& s, const Point& p
     std::string sh = "#!/bin/sh\n# one point of the sweep " + s.file + "\n";
     sh += "cd \"$(dirname \"$0\")\" || exit 1\nrm -f failed result.csv\n";
     sh += "export OMP_NUM_THREADS=1\n";
-    sh += "fail() { { printf '%s: ' \"$1\"; grep -v '^[[:space:]]*$' \"$2\" | tail -n 1; } > failed.new; "
+    sh += "fail() { { printf '%s: ' \"$1\"; grep -v -e '^[[:space:]]*$' -e 'Type <Enter>' -e '^ NUMAG ' \"$2\" | tail -n 1; } > failed.new; "
           "mv failed.new failed; exit 1; }\n";
     switch (s.model) {
     case ModelKind::gmsh: {
@@ -149,6 +149,8 @@ bool prepare_point(const std::string& out, int i, const Sweep& s, const Point& p
         break;
     }
     sh += quoted(prog.nmstat) + " < solve.txt > solve.log 2>&1 || fail nmstat solve.log\n";
+    sh += "grep -q 'Insufficient Number of Iterations' solve.log && { echo 'nmstat: Insufficient Number of Iterations "
+          "(results not converged)' > failed; exit 1; }\n";
     sh += "grep -q 'Storing' solve.log || { echo 'nmstat: no results stored (see solve.log)' > failed; exit 1; }\n";
     sh += quoted(prog.nmcalc) + " " + quoted(s.name) + " -f calc.txt -o result.csv > calc.log 2>&1 || fail nmcalc calc.log\n";
     ok = ok && write(d + "/run.sh", sh) && write(d + "/point.txt", values_text(s, p));

@@ -56,7 +56,6 @@ int run_local(const std::string& out, const std::vector<int>& todo, int jobs, bo
           << " running, " << clock_text(el) << " elapsed, about " << left << " left";
         std::cerr << (progress_lines ? "" : "\r") << l.str() << (progress_lines ? "\n" : "   ") << std::flush;
     };
-    show();
     while (next < todo.size() || !running.empty()) {
         while (next < todo.size() && static_cast<int>(running.size()) < jobs) {
             const int i = todo[next++];
@@ -68,6 +67,7 @@ int run_local(const std::string& out, const std::vector<int>& todo, int jobs, bo
             }
             running[pid] = i;
         }
+        show();
         int status = 0;
         const pid_t pid = waitpid(-1, &status, 0);
         if (pid < 0) {
@@ -91,8 +91,8 @@ int run_local(const std::string& out, const std::vector<int>& todo, int jobs, bo
             std::cerr << (progress_lines ? "" : "\r") << "nmsweep: point " << i << " in " << point_dir(out, i)
                       << " failed: " << why << (progress_lines ? "" : std::string(20, ' ')) << "\n";
         }
-        show();
     }
+    show();
     if (!progress_lines) std::cerr << "\n";
     return failed;
 }

@@ -8,6 +8,7 @@
 SetFactory("OpenCASCADE");
 DefineConstant[
   gap = {1, Name "Parameters/gap between the arms and the armature (mm)"},
+  across = {2, Name "Parameters/elements across the gap"},
   size = {4, Name "Parameters/element size in the core (mm)"},
   outer = {15, Name "Parameters/element size at the box (mm)"}
 ];
@@ -36,7 +37,7 @@ Physical Surface("M1 S1") = {plus()};
 Physical Surface("M1 S-1") = {minus()};
 Physical Curve("V0") = CombinedBoundary{ Surface{:}; };
 
-fine = gap / 3 < size ? gap / 3 : size;
+fine = gap / across < size ? gap / across : size;
 // fine in the two gaps, `size` around the core and the armature, `outer` at the box
 Field[1] = Box;
 Field[1].VIn = size;
