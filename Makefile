@@ -11,7 +11,8 @@ PACKAGES = cmake make g++ gfortran libgtest-dev libgmock-dev googletest libbench
            libxtst-dev libxfixes-dev \
            ghostscript hp2xx \
            libgmsh-dev gmsh python3-gmsh paraview python3-paraview python3-numpy \
-           libsuitesparse-dev
+           libsuitesparse-dev \
+           gnuplot-nox slurm-wlm munge
 
 .PHONY: all deps build test demo clean
 

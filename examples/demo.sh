@@ -93,6 +93,18 @@ if command -v pvbatch > /dev/null && command -v xvfb-run > /dev/null; then
 else
   echo "  (no ParaView picture: pvbatch or xvfb-run is missing)"
 fi
+echo "=================== nmcalc: the machine's figures from a command line"
+"$build/nmcalc/nmcalc" machine energy 'torque:polar:20.75,0;20.75,180;20.75,359.999' 'gap=point:20.75,0' \
+  | sed 's/^/  /'
+echo "=================== nmsweep: the C-core actuator's force against the gap"
+# 11 gaps from 0.5 to 3 mm, first and second order, on every core; the
+# force by the Maxwell stress against virtual work (the coenergy).
+"$build/nmsweep/nmsweep" "$here/sweeps/ccore_force.sweep" -o ccore-force --plot --progress-lines 2>&1 \
+  | grep -vE 'points done' | sed 's/^/  /'
+cut -d, -f1,2,4,5 ccore-force/results.csv | sed 's/^/  /'
+python3 "$here/../tests/nmsweep/virtual_work.py" ccore-force/results.csv energy.Wco F.Fx 1 | tail -n 1 | sed 's/^/  /'
+cp ccore-force/plots/F.Fx.png pictures/ccore-force-against-gap.png
 echo
-echo "The solved problem files are in $work, the pictures in $work/pictures:"
+echo "The solved problem files are in $work, the pictures in $work/pictures,"
+echo "the C-core sweep in $work/ccore-force (results.csv, plots/):"
 ls "$work/pictures"

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -144,8 +145,11 @@ int main(int argc, char** argv)
 
     std::vector<nmcalc::Result> results;
     bool failed = false;
+    std::map<std::string, int> labels;
     for (const std::string& q : queries) {
         nmcalc::Result r = nmcalc::evaluate(c, q);
+        // A label met again gets a number, so that every column has its own name.
+        if (const int n = ++labels[r.label]; n > 1) r.label += std::to_string(n);
         if (!r.columns.empty()) {
             r.table_file = r.label + ".csv";
             write_file(r.table_file, nmcalc::table_csv(r));
@@ -155,15 +159,15 @@ int main(int argc, char** argv)
     finished = true;
     common::console().out = &std::cout;
     const std::string text = json ? nmcalc::json_text(elf, c, results) : nmcalc::csv_text(results);
+    for (const auto& r : results) failed = failed || !r.error.empty();
+    if (!out.empty() && failed) std::cerr << "nmcalc: " << out << " not written: a query gave no answer\n";
     for (const auto& r : results) {
         for (const auto& n : r.notes) std::cerr << "nmcalc: " << r.label << ": note: " << n << "\n";
         if (!r.error.empty()) {
             std::cerr << "nmcalc: " << r.label << " (" << r.query << "): " << r.error << "\n";
-            failed = true;
         }
     }
     if (out.empty()) std::cout << text;
     else if (!failed) write_file(out, text);
-    else std::cerr << "nmcalc: " << out << " not written: a query gave no answer\n";
     return failed ? 1 : 0;
 }

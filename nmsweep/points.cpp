@@ -130,7 +130,7 @@ bool prepare_point(const std::string& out, int i, const Sweep& s, const Point& p
     std::string sh = "#!/bin/sh\n# one point of the sweep " + s.file + "\n";
     sh += "cd \"$(dirname \"$0\")\" || exit 1\nrm -f failed result.csv\n";
     sh += "export OMP_NUM_THREADS=1\n";
-    sh += "fail() { { printf '%s: ' \"$1\"; grep -v -e '^[[:space:]]*$' -e 'Type <Enter>' -e '^ NUMAG ' \"$2\" | tail -n 1; } > failed.new; "
+    sh += "fail() { { printf '%s: ' \"$1\"; grep -v -e '^[[:space:]]*$' -e 'Type <Enter>' -e '^ NUMAG ' \"$2\" | tail -n 1 | sed \"s/^$1: //\"; } > failed.new; "
           "mv failed.new failed; exit 1; }\n";
     switch (s.model) {
     case ModelKind::gmsh: {
