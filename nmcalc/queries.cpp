@@ -17,6 +17,7 @@ const char* query_help =
     "  energy                        magnetic energy and coenergy\n"
     "  inductance:K1,N1,J1[,K2,N2]   self (or mutual with source K2) inductance of source K1 with N1\n"
     "                                conductors at J1 A/mm2 as solved\n"
+    "  inductances:N1,J1;N2,J2;...   the inductance matrix of sources 1, 2, ... (conductors, J as solved)\n"
     "  flux:LINE                     flux across the line\n"
     "  linkage:K,N                   flux linkage of source K with N conductors\n"
     "  force:K,J[,PHASE]             Laplace force on the conductors of source K at J A/mm2\n"
@@ -190,6 +191,43 @@ void inductance(const Case& c, const std::string& args, Result& res)
         add(res, "I", "A", l.current);
     }
     add(res, "area", "m2", l.s2);
+}
+
+// The matrix of every pair of the sources 1..n listed with their
+// conductors and current densities: entry (i, j) is the flux linkage of
+// source i per current of source j, as the inductance screen computes it.
+void inductances(const Case& c, const std::string& args, Result& res)
+{
+    std::vector<float> n, j;
+    for (const std::string& p : split(args, ';')) {
+        std::vector<float> v;
+        if (!numbers(p, v, {2}, res.error)) {
+            res.error = "source " + std::to_string(n.size() + 1) + " (\"" + p + "\"): " + res.error;
+            return;
+        }
+        n.push_back(v[0]);
+        j.push_back(v[1]);
+    }
+    Result one;
+    for (std::size_t b = 0; b < n.size(); ++b)
+        for (std::size_t a = 0; a < n.size(); ++a) {
+            one = Result{};
+            const std::string q = std::to_string(b + 1) + "," + number(n[b]) + "," + number(j[b]) + "," +
+                                  std::to_string(a + 1) + "," + number(n[a]);
+            inductance(c, q, one);
+            if (!one.error.empty()) {
+                res.error = one.error;
+                res.values.clear();
+                return;
+            }
+            add(res, "L_" + std::to_string(a + 1) + "_" + std::to_string(b + 1), one.values[0].unit, one.values[0].v);
+        }
+    if (n.size() > 1)
+        res.notes.push_back("entry (i, j) is the flux linkage of source i per current of source j in the stored "
+                            "solution: the matrix is exact only when each source's flux was solved with it alone "
+                            "carrying current");
+    else
+        res.notes = one.notes;
 }
 
 void flux(const Case& c, const std::string& args, Result& res)
@@ -438,7 +476,7 @@ Result evaluate(const Case& c, const std::string& query)
         }
     const bool needs_args = kind != "energy";
     if (needs_args && args.empty() && kind != "") {
-        if (kind == "inductance" || kind == "flux" || kind == "linkage" || kind == "force" || kind == "stress" ||
+        if (kind == "inductance" || kind == "inductances" || kind == "flux" || kind == "linkage" || kind == "force" || kind == "stress" ||
             kind == "torque" || kind == "point" || kind == "samples") {
             res.error = kind + " needs arguments after a colon";
             return res;
@@ -446,6 +484,7 @@ Result evaluate(const Case& c, const std::string& query)
     }
     if (kind == "energy") energy(c, res);
     else if (kind == "inductance") inductance(c, args, res);
+    else if (kind == "inductances") inductances(c, args, res);
     else if (kind == "flux") flux(c, args, res);
     else if (kind == "linkage") linkage(c, args, res);
     else if (kind == "force") force(c, args, res);
