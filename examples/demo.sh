@@ -102,7 +102,10 @@ echo "=================== nmsweep: the C-core actuator's force against the gap"
 "$build/nmsweep/nmsweep" "$here/sweeps/ccore_force.sweep" -o ccore-force --plot --progress-lines 2>&1 \
   | grep -vE 'points done' | sed 's/^/  /'
 cut -d, -f1,2,4,5 ccore-force/results.csv | sed 's/^/  /'
-python3 "$here/../tests/nmsweep/virtual_work.py" ccore-force/results.csv energy.Wco F.Fx 1 | tail -n 1 | sed 's/^/  /'
+for f in F.Fx F.Fx_weighted; do
+  python3 "$here/../tests/nmsweep/virtual_work.py" ccore-force/results.csv energy.Wco $f 1 | tail -n 1 \
+    | sed "s/^/  $f against virtual work: /"
+done
 cp ccore-force/plots/F.Fx.png pictures/ccore-force-against-gap.png
 echo
 echo "The solved problem files are in $work, the pictures in $work/pictures,"

@@ -147,7 +147,19 @@ int main(int argc, char** argv)
     bool failed = false;
     std::map<std::string, int> labels;
     for (const std::string& q : queries) {
+        // What the post-processor says during a figure (a point it had
+        // trouble placing, with its " Type <Enter>") is kept as a note of
+        // the query, and its waits answered as a user at its console would.
+        messages.str("");
+        answers.clear();
+        answers.str(std::string(1000, '\n'));
         nmcalc::Result r = nmcalc::evaluate(c, q);
+        std::istringstream said(messages.str());
+        for (std::string l; std::getline(said, l);) {
+            const std::size_t a = l.find_first_not_of(" \r");
+            if (a != std::string::npos && l.find("Type <Enter>") == std::string::npos)
+                r.notes.push_back("the post-processor said: " + l.substr(a));
+        }
         // A label met again gets a number, so that every column has its own name.
         if (const int n = ++labels[r.label]; n > 1) r.label += std::to_string(n);
         if (!r.columns.empty()) {

@@ -14,13 +14,14 @@ namespace nmcalc {
 const char* query_help =
     "queries ([LABEL=]KIND[:ARGUMENTS]; coordinates in drawing units; LINE is X,Y;X,Y;... or\n"
     "polar:R,DEG;R,DEG;... for arcs about the origin):\n"
-    "  energy                        magnetic energy and coenergy\n"
+    "  energy                        magnetic energy and coenergy (electric energy), its error estimate\n"
     "  inductance:K1,N1,J1[,K2,N2]   self (or mutual with source K2) inductance of source K1 with N1\n"
     "                                conductors at J1 A/mm2 as solved\n"
     "  inductances:N1,J1;N2,J2;...   the inductance matrix of sources 1, 2, ... (conductors, J as solved)\n"
     "  flux:LINE                     flux across the line\n"
     "  linkage:K,N                   flux linkage of source K with N conductors\n"
-    "  force:K,J[,PHASE]             Laplace force on the conductors of source K at J A/mm2\n"
+    "  force:X,Y,J[,PHASE]           Laplace force on the conductor under X,Y at J A/mm2 (and its source's)\n"
+    "  charge:LINE[@VOLTS]           charge inside a closed line of an electric problem (capacitance)\n"
     "  stress:LINE                   Maxwell-stress force on the line (closed when its ends differ),\n"
     "                                the normal to the right of the direction of travel\n"
     "  torque:LINE[@X,Y]             torque by the Maxwell stress on the line, about the origin or X,Y\n"
@@ -139,13 +140,19 @@ void add(Result& res, const std::string& name, const std::string& unit, double v
 
 void energy(const Case& c, Result& res)
 {
-    float w, wc;
-    if (!post::energy_sums(c.r, w, wc)) {
-        res.error = "an electric problem has no magnetic energy";
+    if (c.r.iterm == 1) {
+        res.error = "a thermal problem has no field energy";
         return;
     }
-    add(res, "W", per(c.r, "J"), w);
-    add(res, "Wco", per(c.r, "J"), wc);
+    if (c.r.ikind == 0 && c.r.imag == 0) {
+        add(res, "We", per(c.r, "J"), post::electric_energy(c.r));
+    } else {
+        float w, wc;
+        post::energy_sums(c.r, w, wc);
+        add(res, "W", per(c.r, "J"), w);
+        add(res, "Wco", per(c.r, "J"), wc);
+    }
+    add(res, "rel_error", "1", post::energy_error(c.r));
 }
 
 void inductance(const Case& c, const std::string& args, Result& res)
@@ -191,6 +198,7 @@ void inductance(const Case& c, const std::string& args, Result& res)
         add(res, "I", "A", l.current);
     }
     add(res, "area", "m2", l.s2);
+    if (l.err >= 0.0f) add(res, "rel_error", "1", l.err);
 }
 
 // The matrix of every pair of the sources 1..n listed with their
@@ -266,42 +274,82 @@ void linkage(const Case& c, const std::string& args, Result& res)
         res.error = "no conductor carries source " + std::to_string(k);
         return;
     }
-    const post::Linkage l = post::linkage(c.r.nea, c.r.ncle, k, v[1]);
+    const post::Linkage l = post::linkage(c.r, k, v[1]);
     add(res, c.r.ncle == 20 ? "linkage_re" : "linkage", per(c.r, "Wb"), l.real);
     if (c.r.ncle == 20) add(res, "linkage_im", per(c.r, "Wb"), l.imag);
     add(res, "area", "m2", l.area);
 }
 
+// The Laplace force on the conductor under a point, as the force screen
+// gives it for a click there: the conductor (the connected elements of the
+// region's source with its sign) and the source's net force; in a complex
+// case the whole source at the current density and phase.
 void force(const Case& c, const std::string& args, Result& res)
 {
     std::vector<float> v;
-    if (!numbers(args, v, {2, 3}, res.error)) return;
-    const int k = static_cast<int>(v[0]);
+    if (!numbers(args, v, {3, 4}, res.error)) return;
     if (c.r.ikind != 1) {
         res.error = "a Laplace force needs a vector-potential problem";
         return;
     }
-    if (!has_source(c.r, k)) {
-        res.error = "no conductor carries source " + std::to_string(k);
+    const float xp = v[0] / parm1.fatul, yp = v[1] / parm1.fatul;
+    const int lproc = post::region_of(xp, yp, c.r.nreg);
+    if (lproc == 0) {
+        res.error = "the point (" + number(v[0]) + ", " + number(v[1]) + ") is outside every region";
         return;
     }
-    // as the force screen takes the current density typed
-    float jr = v[1] * 1.0e6f, ji = 0.0f;
-    if (c.r.ncle == 20) {
-        const float j = v[1] * 1.0e6f, ph = (v.size() == 3 ? v[2] : 0.0f) * parm1.pi / 180.0f;
-        jr = j * std::cos(ph);
-        ji = j * std::sin(ph);
+    const int k = post::region_source(c.r.nea, c.r.nreg, lproc);
+    if (k == 0) {
+        res.error = "there is no source in region " + std::to_string(lproc);
+        return;
     }
-    const post::RegionForce f = post::laplace_force(c.r, k, jr, ji);
-    if (c.r.ncle == 20) {
-        add(res, "Fx_re", per(c.r, "N"), f.fxr);
-        add(res, "Fx_im", per(c.r, "N"), f.fxi);
-        add(res, "Fy_re", per(c.r, "N"), f.fyr);
-        add(res, "Fy_im", per(c.r, "N"), f.fyi);
-    } else {
+    if (c.r.ncle != 20) {
+        const post::ConductorForce f = post::conductor_force(c.r, k, xp, yp, lproc, v[2] * 1.0e6f);
         add(res, "Fx", per(c.r, "N"), f.fx);
         add(res, "Fy", per(c.r, "N"), f.fy);
+        add(res, "Fx_source", per(c.r, "N"), f.sfx);
+        add(res, "Fy_source", per(c.r, "N"), f.sfy);
+        add(res, "source", "1", k);
+        return;
     }
+    const float j = v[2] * 1.0e6f, ph = (v.size() == 4 ? v[3] : 0.0f) * parm1.pi / 180.0f;
+    const post::RegionForce f = post::laplace_force(c.r, k, j * std::cos(ph), j * std::sin(ph));
+    add(res, "Fx_re", per(c.r, "N"), f.fxr);
+    add(res, "Fx_im", per(c.r, "N"), f.fxi);
+    add(res, "Fy_re", per(c.r, "N"), f.fyr);
+    add(res, "Fy_im", per(c.r, "N"), f.fyi);
+    add(res, "source", "1", k);
+}
+
+// The charge held by a closed line of an electric problem and, for a
+// voltage after @, the capacitance.
+void charge(const Case& c, std::string args, Result& res)
+{
+    float volts = 0.0f;
+    const std::size_t at = args.find('@');
+    if (at != std::string::npos) {
+        std::vector<float> v;
+        if (!numbers(args.substr(at + 1), v, {1}, res.error)) return;
+        if (v[0] == 0.0f) {
+            res.error = "the voltage must not be 0";
+            return;
+        }
+        volts = v[0];
+        args = args.substr(0, at);
+    }
+    Line l;
+    if (!parse_points(args, l, res.error) || !set_line(l, 3, res.error)) return;
+    if (c.r.ikind != 0 || c.r.imag != 0 || c.r.iterm != 0) {
+        res.error = "a charge needs an electric problem";
+        return;
+    }
+    post::Charge q;
+    if (!post::enclosed_charge(c.r, static_cast<int>(l.x.size()), l.icar, q)) {
+        res.error = "the line is not closed or crosses a part outside the mesh";
+        return;
+    }
+    add(res, "Q", per(c.r, "C"), q.q);
+    if (volts != 0.0f) add(res, "C", per(c.r, "F"), q.q / volts);
 }
 
 // Maxwell stress (iflu 2) or torque (iflu 4) along a line.
@@ -370,12 +418,27 @@ void stress(const Case& c, std::string args, int iflu, Result& res)
         }
         add(res, "T", "N*m/m", t.t - (px * t.fy - py * t.fx));
         add(res, "T_smoothed", "N*m/m", t.t1 - (px * t.fy1 - py * t.fx1));
+        if (t.closed) add(res, "T_weighted", "N*m/m", t.wt - (px * t.wfy - py * t.wfx));
         return;
+    }
+    if (t.closed) {
+        if (t.magnetic_band)
+            res.notes.push_back("the band of the weighted stress crosses a magnetic material: the stress of vacuum "
+                                "does not hold there");
     }
     add(res, polar ? "Fr" : "Fx", u, t.fx);
     if (c.r.iaxe == 0 || polar) add(res, polar ? "Ft" : "Fy", u, t.fy);
     add(res, polar ? "Fr_smoothed" : "Fx_smoothed", u, t.fx1);
     if (c.r.iaxe == 0 || polar) add(res, polar ? "Ft_smoothed" : "Fy_smoothed", u, t.fy1);
+    if (t.closed) {
+        // the weighted stress over the band of elements the line crosses
+        add(res, "Fx_weighted", u, t.wfx);
+        if (c.r.iaxe == 0) add(res, "Fy_weighted", u, t.wfy);
+        add(res, "weighted_rel_error", "1", post::band_error(t));
+        add(res, "Fx_recovered", u, t.wfxs);
+        if (c.r.iaxe == 0) add(res, "Fy_recovered", u, t.wfys);
+        add(res, "band", "1", t.band);
+    }
 }
 
 void points(const Case& c, const std::string& args, Result& res)
@@ -476,7 +539,7 @@ Result evaluate(const Case& c, const std::string& query)
         }
     const bool needs_args = kind != "energy";
     if (needs_args && args.empty() && kind != "") {
-        if (kind == "inductance" || kind == "inductances" || kind == "flux" || kind == "linkage" || kind == "force" || kind == "stress" ||
+        if (kind == "inductance" || kind == "inductances" || kind == "flux" || kind == "linkage" || kind == "force" || kind == "charge" || kind == "stress" ||
             kind == "torque" || kind == "point" || kind == "samples") {
             res.error = kind + " needs arguments after a colon";
             return res;
@@ -486,6 +549,7 @@ Result evaluate(const Case& c, const std::string& query)
     else if (kind == "inductance") inductance(c, args, res);
     else if (kind == "inductances") inductances(c, args, res);
     else if (kind == "flux") flux(c, args, res);
+    else if (kind == "charge") charge(c, args, res);
     else if (kind == "linkage") linkage(c, args, res);
     else if (kind == "force") force(c, args, res);
     else if (kind == "stress") stress(c, args, 2, res);

@@ -61,13 +61,14 @@ keyed = "".join("pick K\ntext %s\n" % p for p in line.split(";"))
 events = ("pick X\npick M\n"
           "pick F\npick O\npick K\ntext -50,0\npick K\ntext -50,100\npick L\npick X\n"
           "pick S\n" + keyed + "pick L\npick E\n"
+          "pick S\npick I\npick L\nclick -0.03 0.0\ntext 1\npick X\n"
           "pick F\npick L\npick L\nclick -0.03 0.0\ntext 100\npick X\n"
           "pick I\nclick -0.03 0.0\nclick -0.03 0.0\ntext\ntext 100\ntext 1\n"
           "pick O\n" + keyed + "pick L\npick E\npick E\n")
 with open("session.events", "w") as f:
     f.write(events)
-queries = ["energy", "flux:-50,0;-50,100", "stress:" + line, "linkage:1,100", "inductance:1,100,1",
-           "torque:" + line]
+queries = ["energy", "flux:-50,0;-50,100", "stress:" + line, "force:-30,0,1", "linkage:1,100",
+           "inductance:1,100,1", "torque:" + line]
 
 p = run([nmmesh, os.path.join(examples, "gmsh/ccore_gap.geo"), "act", "--scale", "1000", "-setnumber", "gap", "1"])
 check(p.returncode == 0, "nmmesh: the actuator at a 1 mm gap")
@@ -84,7 +85,7 @@ for order, answer in (("first", ""), ("second", "S")):
     row = next(csv.DictReader(io.StringIO(calc.stdout)))
     val = {k.split(" (")[0]: v for k, v in row.items()}
     pairs = []
-    m = re.search(r"Magnetic Energy=(\S+)\s+Magnetic Coenergy=(\S+)", log)
+    m = re.search(r"Magnetic Energy=(\S+) \([^)]*\)\s+Magnetic Coenergy=(\S+)", log)
     pairs += [("energy.W", m and m.group(1)), ("energy.Wco", m and m.group(2))]
     m = re.search(r'"Flux=(\S+) \(Wb/m\)"', log)
     pairs.append(("flux.flux", m and m.group(1)))
@@ -96,15 +97,24 @@ for order, answer in (("first", ""), ("second", "S")):
     fx = re.findall(r"Force X=\s*(\S+)", post.stdout)
     fy = re.findall(r"Force Y=\s*(\S+)", post.stdout)
     pairs += [("stress.Fx", fx and fx[0]), ("stress.Fy", fy and fy[0])]
+    w = re.findall(r"Weighted Stress\s+Fx=\s*(\S+)\s+Fy=\s*(\S+)", post.stdout)
+    pairs += [("stress.Fx_weighted", w and w[0][0]), ("stress.Fy_weighted", w and w[0][1])]
+    w = re.findall(r"Recovered Field\s+Fx=\s*(\S+)\s+Fy=\s*(\S+)", post.stdout)
+    pairs += [("stress.Fx_recovered", w and w[0][0]), ("stress.Fy_recovered", w and w[0][1])]
+    m = re.search(r"Conductor Fx=\s*(\S+) Fy=\s*(\S+)\s+Source Fx=\s*(\S+) Fy=\s*(\S+)", log)
+    pairs += [("force.Fx", m and m.group(1)), ("force.Fy", m and m.group(2)),
+              ("force.Fx_source", m and m.group(3)), ("force.Fy_source", m and m.group(4))]
     t = re.findall(r"Torque=\s*(\S+) Nm/Dept", post.stdout)
-    pairs += [("torque.T", t and t[0]), ("torque.T_smoothed", len(t) > 1 and t[1])]
+    pairs += [("torque.T", t and t[0]), ("torque.T_smoothed", len(t) > 1 and t[1]),
+              ("torque.T_weighted", len(t) > 2 and t[2])]
     for name, text in pairs:
         check(bool(text) and same_digits(val[name], text),
               f"{order} order: {name} = {val.get(name)} shown by nmpost as {text}")
 
 # ---- bad queries: a line each, the good ones still answered, status 1 ----
 bad = [("point:500,0", "lies outside the mesh"), ("flux:0,0;0,500", "crosses a part outside the mesh"),
-       ("force:7,1", "no conductor carries source 7"), ("bogus:1", 'unknown query "bogus"'),
+       ("force:0,0,1", "there is no source in region"), ("force:500,0,1", "is outside every region"),
+       ("linkage:7,1", "no conductor carries source 7"), ("bogus:1", 'unknown query "bogus"'),
        ("inductance:1,x,1", '"x" is not a number'), ("stress:1,2", "at least 2 points"),
        ("samples:0,0;0,500", "samples lie outside the mesh")]
 calc = run([nmcalc, "act", "energy"] + [q for q, _ in bad])
