@@ -57,7 +57,8 @@ void BM_Sweep(benchmark::State& state)
     for (auto _ : state) run(cmd, state);
     state.SetItemsProcessed(state.iterations() * npoints);   // points per second
     state.counters["s_per_point"] =
-        benchmark::Counter(static_cast<double>(npoints), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations() * npoints),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Sweep)->ArgName("workers")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
