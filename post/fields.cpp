@@ -12,6 +12,7 @@
 #include "mesh2/shape.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -123,6 +124,14 @@ void refuv(int iel, float xd, float yd, int itip, float& ud, float& vd)
                  std::max(0.0, std::fabs(static_cast<double>(v)) - 1.0) * dv;
     const double near = 1.0e-5 * (std::max(std::fabs(xd), std::fabs(yd)) + static_cast<double>(parm1.padrao));
     if (beyond <= near) return;
+    // The search decides containment by signed areas in 32-bit floats: for a
+    // small element far from the origin their rounding, some float epsilons
+    // of |x|·|y|, puts a point up to that area over the side's length on the
+    // wrong side (micrometres on a 0.25 mm element 60 mm out).  Such a point
+    // is the search's rounding too, and the element's field is taken there.
+    const double reach = std::max(std::fabs(xd), std::fabs(yd)) + std::max(du, dv);
+    const double area_rounding = 8.0 * static_cast<double>(FLT_EPSILON) * reach * reach;
+    if (beyond <= area_rounding / std::max(std::min(du, dv), 1.0e-30)) return;
     if (itip == 3 && u + v > 1.00001f) {
         where();
         say("  Found U,V and sum U+V=" + fmt_e(u, 13, 6) + fmt_e(v, 13, 6) + fmt_e(u + v, 13, 6));

@@ -146,5 +146,17 @@ check(abs(pv["Bx_1"]["value"]) > 0.3 and pv["mu_r_1"]["value"] == 1 and pv["mu_r
 check("point2" in r and "outside the mesh" in r["point2"]["error"] and not r["point2"]["values"],
       "JSON: the second point query, labelled apart, has its error")
 
+# ---- a force line through the middle of a narrow gap, second order ----
+# The gap of 0.5 mm holds two small elements far from the origin: a piece's
+# middle that the float containment test gives to an element it lies just
+# outside of is still the search's rounding, so the force comes without a
+# "Problem with Point" stop or note.
+run([nmmesh, os.path.join(examples, "gmsh/ccore_gap.geo"), "narrow", "--scale", "1000",
+     "-setnumber", "gap", "0.5", "-setnumber", "across", "2"])
+run([nmstat], "narrow\nS\n\n\n\nG\n1\n")
+calc = run([nmcalc, "narrow", "F=stress:40.25,-65;66.5,-65;66.5,65;40.25,65;40.25,-65"])
+check(calc.returncode == 0 and "Problem with Point" not in calc.stderr and "note" not in calc.stderr,
+      "narrow gap, second order: the force line needs no stop")
+
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)
