@@ -2,7 +2,10 @@
 
 #include "console.hpp"
 
+#include <sys/stat.h>
+
 #include <istream>
+#include <vector>
 #include <ostream>
 
 namespace common {
@@ -39,6 +42,44 @@ void file_fault(std::string_view name, std::string_view what)
     say(report);
     if (recovering > 0) throw FileFault(report);
     stop(stop_status);
+}
+
+namespace {
+
+struct Input {
+    dev_t dev;
+    ino_t ino;
+    std::string name;
+};
+std::vector<Input>& inputs()
+{
+    static std::vector<Input> v;
+    return v;
+}
+
+} // namespace
+
+void mark_input(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
+    inputs().push_back(Input{st.st_dev, st.st_ino, path});
+}
+
+std::string input_named_by(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    for (const Input& i : inputs())
+        if (i.dev == st.st_dev && i.ino == st.st_ino) return i.name;
+    return {};
+}
+
+void forget_inputs() { inputs().clear(); }
+
+std::string input_refusal(const std::string& name, const std::string& input)
+{
+    return " The File " + name + " is Read by this Run (" + input + "): Give Another Name";
 }
 
 } // namespace common

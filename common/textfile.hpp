@@ -37,4 +37,18 @@ public:
     FileFaultRecovery& operator=(const FileFaultRecovery&) = delete;
 };
 
+// The files a run reads (its problem file, libraries, curve files): a
+// file the run writes must never be one of them.  They are compared as
+// files -- the same device and inode -- so that a link, "./name" or another
+// spelling of the same file is recognised.
+// Records the file `path` names (nothing when it does not exist).
+void mark_input(const std::string& path);
+// The name an input was marked with when `path` names that same file, or
+// an empty string (also when `path` names no existing file).
+std::string input_named_by(const std::string& path);
+// Forgets every input (a new run in the same process).
+void forget_inputs();
+// The line that refuses an output name naming an input.
+std::string input_refusal(const std::string& name, const std::string& input);
+
 } // namespace common

@@ -725,7 +725,10 @@ XftFont* X11Surface::open_font(const FontKey& k)
 {
     if (auto it = fonts_.find(k); it != fonts_.end()) return it->second;
     wait_font_setup();
-    const auto& [face, bold, italic, pixels] = k;
+    // Named copies, not structured bindings: the lambda below captures them.
+    const std::string& face = std::get<0>(k);
+    const bool bold = std::get<1>(k), italic = std::get<2>(k);
+    const int pixels = std::get<3>(k);
     const char* fam = face == "System" ? "sans-serif" : face.c_str();
     auto make = [&](double px) {
         return XftFontOpen(dpy_, scr_, XFT_FAMILY, XftTypeString, fam, XFT_FAMILY, XftTypeString, liberation(face),

@@ -5,6 +5,7 @@
 
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
+#include "common/textfile.hpp"
 
 namespace gks {
 
@@ -45,12 +46,24 @@ bool Gkpux::open_output()
         picture_ = name_;
         return out_.open_file(name_ + ".eps");
     };
+    // A file the run reads is never written over: an answer naming one is
+    // refused with the reason, a configured name refuses the hard copy.
+    auto input_named = [this] {
+        std::string input = common::input_named_by(name_);
+        if (input.empty() && cfg_.picture()) input = common::input_named_by(name_ + ".eps");
+        return input;
+    };
     if (cfg_.sortie == "?") {
         // A blank answer names no file: the question is asked again.
-        do {
-            common::prompt(" Nom du fichier traceur? : ");
+        for (;;) {
+            common::prompt(" Plotter File Name? : ");
             name_ = completed_name(common::read_line(), ext);
-        } while (name_.empty());
+            if (name_.empty()) continue;
+            const std::string input = input_named();
+            if (input.empty()) break;
+            common::say();
+            common::say(common::input_refusal(name_, input));
+        }
         return open_named();
     }
     if (cfg_.sortie == "AUTO") {
@@ -63,6 +76,10 @@ bool Gkpux::open_output()
     }
     name_ = cfg_.sortie;
     if (cfg_.port != file) return out_.open_port(cfg_.port, cfg_.sync);
+    if (const std::string input = input_named(); !input.empty()) {
+        common::say(common::input_refusal(name_, input) + " in gks.ini");
+        return false;
+    }
     return open_named();
 }
 

@@ -111,6 +111,10 @@ bool values_file(std::ofstream& f)
         common::prompt(" File Name (with optional extension) ?");
         const std::string name = common::trimmed_right(common::read_line().substr(0, 20));
         if (name.empty()) continue;
+        if (const std::string input = common::input_named_by(name); !input.empty()) {
+            say(common::input_refusal(name, input));
+            continue;
+        }
         f.open(name, std::ios::binary | std::ios::trunc);
         if (f) return true;
         say(" Error: file " + name + ": cannot be created");

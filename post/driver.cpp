@@ -28,6 +28,9 @@ void open_library(const Run& r)
     files::MatLib& lib = r.iterm == 0 ? units.nmmat : units.nmterm;
     const char* name = r.iterm == 0 ? files::nmmat_file : files::nmterm_file;
     if (!lib.open(name)) common::file_fault(name, "cannot be opened");
+    // Both libraries are the user's: no output of the run may replace them.
+    common::mark_input(files::nmmat_file);
+    common::mark_input(files::nmterm_file);
 }
 
 namespace {

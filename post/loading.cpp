@@ -253,11 +253,13 @@ void impr(int ncle, int& iterm, float xlect, float xlect1, int nlepas, int n)
 
 void learq(Run& r)
 {
+    common::forget_inputs();
     for (;;) {
         const files::ProblemName name = files::nomarq(true);
         auto f = std::make_unique<std::ifstream>(name.namfu, std::ios::binary);
         if (*f) {
             r.nome = name.nome;
+            common::mark_input(name.namfu);
             learq_from(r, std::move(f), name.namfu);
             return;
         }
@@ -611,6 +613,8 @@ void read_curves(Run& r)
     const char* what = "cannot be opened (the current and voltage curves of the voltage-fed sources)";
     if (!cf) common::file_fault(c, what);
     if (!tf) common::file_fault(t, what);
+    common::mark_input(c);
+    common::mark_input(t);
     read_curves(r, cf, c, tf, t);
 }
 

@@ -215,6 +215,11 @@ std::string listing_name(std::ofstream& f)
         const auto first = pname.find_first_not_of(' ');
         const std::string name = first == std::string::npos ? "" : common::trimmed_right(pname.substr(first));
         if (name.empty()) continue;
+        if (const std::string input = common::input_named_by(name); !input.empty()) {
+            say();
+            say(common::input_refusal(name, input));
+            continue;
+        }
         f.open(name, std::ios::binary | std::ios::trunc);
         if (f) return name;
         f.clear();

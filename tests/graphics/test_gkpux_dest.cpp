@@ -6,10 +6,13 @@
 #include "graphics/gkpux_output.hpp"
 
 #include "common/numfmt.hpp"
+#include "common/textfile.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -42,7 +45,7 @@ TEST_F(Hardcopy, NameAskedWithoutConfiguration)
     ASSERT_TRUE(start());
     finish();
     // A blank answer asks again.
-    EXPECT_EQ(out.str(), " Nom du fichier traceur? :  Nom du fichier traceur? :  Nom du fichier traceur? : ");
+    EXPECT_EQ(out.str(), " Plotter File Name? :  Plotter File Name? :  Plotter File Name? : ");
     const auto l = lines("plot.eps");
     ASSERT_EQ(l.size(), 7u);
     EXPECT_EQ(l[0], "%!PS-Adobe-2.0 EPSF-1.2");
@@ -221,3 +224,42 @@ TEST_F(Hardcopy, NoQuestionsOnAParallelPortOrAFile)
 }
 
 } // namespace
+
+namespace {
+
+int count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+} // namespace
+
+// A name that is one of the files the run reads, whatever its spelling (a
+// link, "./"), is refused with the reason and asked again; a configured one
+// refuses the hard copy.  The file read stays as it was.
+TEST_F(Hardcopy, NamesOfInputsAreRefused)
+{
+    std::ofstream("lib.dat") << "library";
+    std::filesystem::create_symlink("lib.dat", "link.eps");
+    std::filesystem::create_symlink("lib.dat", "LINK.EPS");
+    common::mark_input("lib.dat");
+    answer("lib.dat\n./lib.dat\nlink\nplot\n");
+    ASSERT_TRUE(start());
+    finish();
+    EXPECT_EQ(count(out.str(), " Plotter File Name? : "), 4);
+    EXPECT_EQ(count(out.str(), "Read by this Run (lib.dat): Give Another Name"), 3);
+    EXPECT_NE(out.str().find(" The File link.eps is Read by this Run (lib.dat): Give Another Name"), std::string::npos);
+    EXPECT_EQ(lines("plot.eps").at(0), "%!PS-Adobe-2.0 EPSF-1.2");
+    EXPECT_EQ(file("lib.dat"), "library");
+
+    std::ofstream("gks.ini") << "PS SORTIE=link.eps P1P2=200,400,7400,5600\r\n";
+    new_run();
+    answer("");
+    EXPECT_FALSE(start());
+    EXPECT_NE(out.str().find(" The File LINK.EPS is Read by this Run (lib.dat): Give Another Name in gks.ini"),
+              std::string::npos);
+    EXPECT_EQ(file("lib.dat"), "library");
+    common::forget_inputs();
+}
