@@ -1,7 +1,10 @@
 # The two commands of the project:
 #   make demo   set up, build and run the programs on the bundled examples
-#   make test   set up, build and run every test
+#   make test   set up, build and run every test: the gcc build runs the
+#               whole suite; a second build with clang (build-clang) runs
+#               the unit tests and the console sessions of its programs
 BUILD ?= build
+CLANG_BUILD ?= build-clang
 JOBS  ?= $(shell nproc)
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -9,12 +12,12 @@ SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES = cmake make g++ gfortran libgtest-dev libgmock-dev googletest libbenchmark-dev \
            libx11-dev libxft-dev fonts-liberation pkg-config libpng-dev xvfb xdotool \
            libxtst-dev libxfixes-dev \
-           ghostscript hp2xx \
+           ghostscript hp2xx clang libclang-rt-14-dev \
            libgmsh-dev gmsh python3-gmsh paraview python3-paraview python3-numpy \
            libsuitesparse-dev \
            gnuplot-nox slurm-wlm munge
 
-.PHONY: all deps build test demo clean
+.PHONY: all deps build clang test demo clean
 
 all: build
 
@@ -28,17 +31,29 @@ deps:
 	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
 	fi
 
+# Both builds treat warnings as errors.  The fuzz harnesses are built with
+# clang from the first build folder already.
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) -DNUMAG_WERROR=ON
+
+$(CLANG_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DNUMAG_WERROR=ON -DNUMAG_FUZZ=OFF
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+clang: deps $(CLANG_BUILD)/CMakeCache.txt
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+# The clang build leaves out the real-window sessions (the same sessions run
+# headless), which the gcc build runs.
+test: build clang
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^window_session\.'
+
 
 demo: build
 	./examples/demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(CLANG_BUILD)

@@ -2,7 +2,7 @@
 # -fsanitize=fuzzer, then run by CTest for a few thousand inputs each from
 # their seed corpora.  Without clang's libFuzzer the tests are reported as
 # skipped.
-set(numag_fuzzers problem matlib)
+set(numag_fuzzers problem matlib post)
 set(numag_fuzz_ok OFF)
 if(NUMAG_FUZZ)
   find_program(NUMAG_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)

@@ -155,23 +155,7 @@ void load(Run& r)
     parm1.xm0 = static_cast<float>(static_cast<long double>(parm1.pi) * 4.0L * 1.0e-7L);
     bmater.xm0 = parm1.xm0;
     learq(r);
-    if (parm1.ior == 2) {
-        const int stored = r.nns;  // potentials of block 340
-        r.nes = r.ne;
-        for (int i = 1; i <= r.nn; ++i) cmn4.v(i) = 0.0f;
-        // The potentials of the last case were read into vs; the mesh is
-        // built on the first-order node tables.
-        r.nns = r.nn;
-        chgmesh(r.nes, r.nns);
-        renum(r.nes, r.nns, r.irep, r.krep);
-        if (r.nns != stored) {
-            common::blank_lines(2);
-            say(" The Second Order Mesh has" + common::fmt_i(r.nns, 7) + " Nodes; the Results hold" +
-                common::fmt_i(stored, 7) + ": they were not Computed on this Mesh");
-            common::stop();
-        }
-        restab(r.nn, r.nns, r.ikind, r.iaxe, r.ncle);
-    }
+    second_order(r);
     open_library(r);
     r.isource = 0;
     for (int e = 1; e <= r.ne; ++e)

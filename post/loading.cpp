@@ -28,6 +28,23 @@ using common::say;
 
 namespace {
 
+// A table of n entries (rows x cols), all zero: cleared in place when it has
+// that size already (a harness loads thousands of files in one process).
+template <class T>
+void zeroed(Vec1<T>& t, int n)
+{
+    if (t.size() == n) std::memset(static_cast<void*>(t.data()), 0, sizeof(T) * static_cast<std::size_t>(n));
+    else t.resize(n);
+}
+
+template <class T>
+void zeroed(Mat2<T>& t, int rows, int cols)
+{
+    if (t.rows() == rows && t.cols() == cols && rows > 0)
+        std::memset(static_cast<void*>(t.row(1)), 0, sizeof(T) * static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    else t.resize(rows, cols);
+}
+
 // Every node and element table holds the post-processor's capacity: the
 // expanded and second-order meshes grow into them after loading.
 void allocate_tables()
@@ -37,14 +54,14 @@ void allocate_tables()
                            &cmn44.vs, &cmn44.vsi, &cmn44.xcor, &cmn44.ycor, &cmn5.hx, &cmn5.hy, &cmn5.hxi,
                            &cmn5.hyi, &cmn5.hxq, &cmn5.hyq, &cmn5.hxqi, &cmn5.hyqi, &cmn5.vdadt, &cmn5.vjdadt,
                            &cmn5.vdadts})
-        t->resize(max_nodes);
+        zeroed(*t, max_nodes);
     for (Vec1<int>* t : {&cmn11.ke, &cmn11.renu, &cmn22.nnaux, &cmn3.matno, &cmn3.itno, &cmn44.mee})
-        t->resize(max_nodes);
-    cmn11.num.resize(max_polygon);
-    cmn11.no.resize(max_elements, 5);
-    cmn22.noa.resize(max_elements, 4);
-    for (Mat2<float>* t : {&cmn3.campc, &cmn3.campcx, &cmn3.campcy}) t->resize(max_elements, 3);
-    cmn22.ktri.resize(max_elements, 9);
+        zeroed(*t, max_nodes);
+    zeroed(cmn11.num, max_polygon);
+    zeroed(cmn11.no, max_elements, 5);
+    zeroed(cmn22.noa, max_elements, 4);
+    for (Mat2<float>* t : {&cmn3.campc, &cmn3.campcx, &cmn3.campcy}) zeroed(*t, max_elements, 3);
+    zeroed(cmn22.ktri, max_elements, 9);
 }
 
 [[noreturn]] void limit_stop(const std::string& what, int n, int max)
@@ -460,6 +477,26 @@ done:
     }
     scale_axisymmetric(r);
     if (r.nbp == 1) units.problem.reset();
+}
+
+void second_order(Run& r)
+{
+    if (parm1.ior != 2) return;
+    const int stored = r.nns;  // potentials of block 340
+    r.nes = r.ne;
+    for (int i = 1; i <= r.nn; ++i) cmn4.v(i) = 0.0f;
+    // The potentials of the last case were read into vs; the mesh is
+    // built on the first-order node tables.
+    r.nns = r.nn;
+    chgmesh(r.nes, r.nns);
+    renum(r.nes, r.nns, r.irep, r.krep);
+    if (r.nns != stored) {
+        common::blank_lines(2);
+        say(" The Second Order Mesh has" + common::fmt_i(r.nns, 7) + " Nodes; the Results hold" +
+            common::fmt_i(stored, 7) + ": they were not Computed on this Mesh");
+        common::stop();
+    }
+    restab(r.nn, r.nns, r.ikind, r.iaxe, r.ncle);
 }
 
 void posit(Run& r, int nnew)

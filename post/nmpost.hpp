@@ -66,6 +66,9 @@ void learq(Run& r);
 // The reading of learq on a problem file already open (fname names it in
 // messages): it stays open for posit when it holds several cases.
 void learq_from(Run& r, std::unique_ptr<std::istream> text, const std::string& fname);
+// The second-order mesh of second-order results, numbered as the solver
+// numbered it, and the last case's potentials at its corners.
+void second_order(Run& r);
 void posit(Run& r, int nnew);
 void rotac(int nreg, float rro, float rrd, float ttt, int ncle);
 void impr(int ncle, int& iterm, float xlect, float xlect1, int nlepas, int n);
