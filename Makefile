@@ -2,7 +2,7 @@
 #   make demo   set up, build and run the programs on the bundled examples
 #   make test   set up, build and run every test: the gcc build runs the
 #               whole suite; a second build with clang (build-clang) runs
-#               the unit tests and the console sessions of its programs
+#               all of it but the real-window sessions
 BUILD ?= build
 CLANG_BUILD ?= build-clang
 JOBS  ?= $(shell nproc)

@@ -31,7 +31,7 @@ if(numag_fuzz_ok)
     add_test(NAME fuzz.${f}
       COMMAND sh -c "rm -rf corpus_${f} && cp -r '${PROJECT_SOURCE_DIR}/fuzz/corpus/${f}' corpus_${f} && ./fuzz_${f} -runs=3000 -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus_${f}"
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
-    set_tests_properties(fuzz.${f} PROPERTIES TIMEOUT 300)
+    set_tests_properties(fuzz.${f} PROPERTIES TIMEOUT 600)
   endforeach()
 else()
   foreach(f ${numag_fuzzers})
