@@ -8,6 +8,7 @@
 // message): never a crash, an undefined operation or a hang.
 #include "common/console.hpp"
 #include "common/textfile.hpp"
+#include "menu/menu.hpp"
 #include "post/nmpost.hpp"
 
 #include <cstddef>
@@ -17,9 +18,11 @@
 #include <string>
 #include <vector>
 
-// The point searches' indexes (fields.cpp, which also needs the screen) are
-// no part of loading: the renumbering tells them of a new mesh, here no one.
+// The point searches' indexes (fields.cpp, which also needs the screen) and
+// the window's pointer display (the menu layer) are no part of loading: the
+// loader tells them of a new mesh and of the drawing units, here no one.
 void post::mesh_changed() {}
+void menu::pointer_units(float, bool) {}
 
 namespace {
 
