@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 namespace common {
 
@@ -123,6 +124,16 @@ void end_of_input()
     console().out->flush();
     std::cerr << " End of input: the run is abandoned.\n";
     stop(eof_status);
+}
+
+std::string last_words(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (line.find_first_not_of(" \r") != std::string::npos) last = line;
+    if (!last.empty() && last.back() == '\r') last.pop_back();
+    return last;
 }
 
 } // namespace common

@@ -61,6 +61,10 @@ int ask_int(std::string_view text, int lo, int hi);
 // Stopped with the status (a harness that runs the programs' readers many
 // times in one process).
 [[noreturn]] void stop(int status = stop_status);
+
+// The last line of a text that is not blank (without its CR): what a program
+// that kept another's console aside shows when that one ended the run.
+std::string last_words(const std::string& text);
 struct Stopped {
     int status;
 };

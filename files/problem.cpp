@@ -1,12 +1,15 @@
 #include "problem.hpp"
 
 #include "codec/cdhex.hpp"
+#include "common/console.hpp"
 #include "common/numfmt.hpp"
 #include "common/textfile.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
 
@@ -439,6 +442,26 @@ std::string check_problem(const ProblemData& p)
     for (int i = 1; i <= p.irep(); ++i)
         if (!node_ok(p.pairs(i, 1)) || !node_ok(p.pairs(i, 2)))
             return "periodic pair " + std::to_string(i) + " refers to a node that does not exist";
+    return {};
+}
+
+std::string unsolved_reason(const std::string& elf)
+{
+    std::ifstream f(elf, std::ios::binary);
+    if (!f) return elf + ": the file cannot be opened";
+    ProblemData p;
+    std::ostream* saved = common::console().out;
+    common::console().out = &std::cerr;
+    const std::streamoff end = read_problem(f, elf, p);
+    common::console().out = saved;
+    f.clear();
+    f.seekg(end);
+    bool solved = false;
+    std::string line;
+    while (common::get_line(f, line))
+        if (line.rfind("* 300", 0) == 0) solved = true;
+    if (!solved) return elf + " holds no results: solve the problem with nmstat first";
+    if (!(std::fabs(p.fatul) >= 1.0e-6f)) return elf + " has no scale (block 10 gives " + std::to_string(p.fatul) + ")";
     return {};
 }
 

@@ -98,6 +98,12 @@ void write_problem(std::ostream& os, const ProblemData& p);
 // end: the start of the first results header (or of the 999 header).
 std::streamoff read_problem(std::istream& is, std::string_view fname, ProblemData& p);
 
+// What a program that reads the results can tell before loading them: why
+// the file elf cannot serve (it cannot be opened, holds no results or no
+// scale), or "" when it can.  A fault of the problem data ends the program
+// with its message on standard error.
+std::string unsolved_reason(const std::string& elf);
+
 // The reading of the problem blocks one at a time, for readers that also
 // take other blocks (the post-processor reads the results in the same scan).
 struct ProblemReading {

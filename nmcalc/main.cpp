@@ -29,12 +29,7 @@ bool finished = false;
 
 void show_messages()
 {
-    if (finished) return;
-    std::istringstream text(messages.str());
-    std::string line, last;
-    while (std::getline(text, line))
-        if (line.find_first_not_of(" \r") != std::string::npos) last = line;
-    std::cerr << "nmcalc:" << last << "\n";
+    if (!finished) std::cerr << "nmcalc:" << common::last_words(messages.str()) << "\n";
 }
 
 [[noreturn]] void refuse(const std::string& why)
@@ -62,21 +57,8 @@ void read_queries(const std::string& file, std::vector<std::string>& q)
 // problem, one without results or without a scale.
 void check_problem(const std::string& elf)
 {
-    std::ifstream f(elf, std::ios::binary);
-    if (!f) refuse(elf + ": the file cannot be opened");
-    files::ProblemData p;
-    std::ostream* saved = common::console().out;
-    common::console().out = &std::cerr;
-    const std::streamoff end = files::read_problem(f, elf, p);
-    common::console().out = saved;
-    f.clear();
-    f.seekg(end);
-    bool solved = false;
-    std::string line;
-    while (common::get_line(f, line))
-        if (line.rfind("* 300", 0) == 0) solved = true;
-    if (!solved) refuse(elf + " holds no results: solve the problem with nmstat first");
-    if (!(std::fabs(p.fatul) >= 1.0e-6f)) refuse(elf + " has no scale");
+    const std::string why = files::unsolved_reason(elf);
+    if (!why.empty()) refuse(why);
 }
 
 void write_file(const std::string& name, const std::string& text)

@@ -24,12 +24,7 @@ bool finished = false;
 // before the export is done.
 void show_messages()
 {
-    if (finished) return;
-    std::istringstream text(messages.str());
-    std::string line, last;
-    while (std::getline(text, line))
-        if (line.find_first_not_of(" \r") != std::string::npos) last = line;
-    std::cerr << "nmexport:" << last << "\n";
+    if (!finished) std::cerr << "nmexport:" << common::last_words(messages.str()) << "\n";
 }
 
 // The answers for the questions of one case: the E/M question for a

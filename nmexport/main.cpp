@@ -77,24 +77,8 @@ int main(int argc, char** argv)
 
     // What can be told before the post-processor starts: a file that is
     // not a problem, one without results or without a scale.
-    {
-        std::ifstream f(elf, std::ios::binary);
-        if (!f) refuse(elf + ": the file cannot be opened");
-        files::ProblemData p;
-        std::ostringstream quiet;
-        std::ostream* saved = common::console().out;
-        common::console().out = &std::cerr;
-        const std::streamoff end = files::read_problem(f, elf, p);
-        common::console().out = saved;
-        f.clear();
-        f.seekg(end);
-        bool solved = false;
-        std::string line;
-        while (common::get_line(f, line))
-            if (line.rfind("* 300", 0) == 0) solved = true;
-        if (!solved) refuse(elf + " holds no results: solve the problem with nmstat first");
-        if (!(std::fabs(p.fatul) >= 1.0e-6f)) refuse(elf + " has no scale (block 10 gives " + std::to_string(p.fatul) + ")");
-    }
+    const std::string why = files::unsolved_reason(elf);
+    if (!why.empty()) refuse(why);
 
     Collected c;
     nmexport::export_cases(name20, o, keep, &c);
