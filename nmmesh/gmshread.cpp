@@ -6,6 +6,7 @@
 #include <gmsh.h>
 
 #include <cmath>
+#include <fstream>
 #include <set>
 #include <unordered_map>
 
@@ -69,6 +70,8 @@ struct Session {
 
 Model read_gmsh(const std::string& path, const std::vector<std::string>& gmsh_args)
 {
+    // Gmsh opens a missing file as an empty model: say what is wrong.
+    if (!std::ifstream(path)) throw Refused("the file " + path + " cannot be opened");
     Session session(gmsh_args);
     Model m;
     call("the file " + path + " is not a model or mesh Gmsh can read", [&] { gmsh::open(path); });

@@ -46,6 +46,7 @@ refusals = [
     ("nogroups.geo", "no physical surface"),
     ("big.geo", "102,400 elements: more than the limit of 100,000 elements"),
     ("notmesh.msh", "is not a model or mesh Gmsh can read"),
+    ("missing.geo", "missing.geo cannot be opened"),
 ]
 for model, words in refusals:
     with open("prob.elf", "w") as f:
