@@ -82,4 +82,12 @@ std::string input_refusal(const std::string& name, const std::string& input)
     return " The File " + name + " is Read by this Run (" + input + "): Give Another Name";
 }
 
+std::string csv_field(const std::string& s)
+{
+    if (s.find_first_of(",\"\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
 } // namespace common

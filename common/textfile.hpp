@@ -17,6 +17,10 @@ bool get_line(std::istream& is, std::string& line);
 // Text without its trailing blanks (a file name from a blank-padded buffer).
 std::string trimmed_right(std::string_view text);
 
+// A field of a CSV line: as it is, or quoted (quotes doubled) when it holds
+// a comma, a quote or a line end.
+std::string csv_field(const std::string& s);
+
 // Reports a file that cannot be opened, read or written, naming it, and ends
 // the program (status stop_status) -- or, while a FileFaultRecovery lives,
 // throws FileFault after the report so that the caller can go on.

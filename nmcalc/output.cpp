@@ -2,6 +2,8 @@
 // then the values) or JSON.
 #include "nmcalc.hpp"
 
+#include "common/textfile.hpp"
+
 #include <cmath>
 #include <cstdio>
 
@@ -17,15 +19,6 @@ std::string number(double v)
 }
 
 namespace {
-
-// A CSV field, quoted when it holds a comma, a quote or a blank at an end.
-std::string field(const std::string& s)
-{
-    if (s.find_first_of(",\"\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
 
 std::string json_string(const std::string& s)
 {
@@ -57,7 +50,7 @@ std::string csv_text(const std::vector<Result>& results)
     for (const Result& r : results)
         for (const Value& v : r.values) {
             if (!head.empty()) head += ",", row += ",";
-            head += field(r.label + "." + v.name + " (" + v.unit + ")");
+            head += common::csv_field(r.label + "." + v.name + " (" + v.unit + ")");
             row += number(v.v);
         }
     return head + "\n" + row + "\n";
@@ -66,7 +59,7 @@ std::string csv_text(const std::vector<Result>& results)
 std::string table_csv(const Result& r)
 {
     std::string t;
-    for (std::size_t i = 0; i < r.columns.size(); ++i) t += (i ? "," : "") + field(r.columns[i]);
+    for (std::size_t i = 0; i < r.columns.size(); ++i) t += (i ? "," : "") + common::csv_field(r.columns[i]);
     t += "\n";
     for (const auto& row : r.rows) {
         for (std::size_t i = 0; i < row.size(); ++i) t += (i ? "," : "") + number(row[i]);

@@ -2,6 +2,8 @@
 // results), and a graph of each result against the first parameter.
 #include "nmsweep.hpp"
 
+#include "common/textfile.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,18 +40,10 @@ std::vector<std::string> csv_fields(const std::string& line)
 
 namespace {
 
-std::string field(const std::string& s)
-{
-    if (s.find_first_of(",\"\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
-
 std::string joined(const std::vector<std::string>& f)
 {
     std::string t;
-    for (std::size_t i = 0; i < f.size(); ++i) t += (i ? "," : "") + field(f[i]);
+    for (std::size_t i = 0; i < f.size(); ++i) t += (i ? "," : "") + common::csv_field(f[i]);
     return t;
 }
 
