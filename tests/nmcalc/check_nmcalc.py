@@ -12,31 +12,15 @@ import io
 import json
 import os
 import re
-import shutil
 import struct
-import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from pycheck import check, finish, programs, run, scratch  # noqa: E402
+
 build, examples, work = (os.path.abspath(a) for a in sys.argv[1:4])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-os.chdir(work)
-shutil.copy(os.path.join(examples, "nmmat.dat"), ".")
-nmmesh = os.path.join(build, "nmmesh/nmmesh")
-nmstat = os.path.join(build, "solver/nmstat")
-nmpost = os.path.join(build, "post/nmpost")
-nmcalc = os.path.join(build, "nmcalc/nmcalc")
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def run(cmd, answers="", env=None):
-    return subprocess.run(cmd, input=answers, capture_output=True, text=True, env=env)
+scratch(work, examples)
+nmmesh, nmstat, nmpost, nmcalc = programs(build, "nmmesh", "nmstat", "nmpost", "nmcalc")
 
 
 def shown(text):
@@ -117,20 +101,20 @@ bad = [("point:500,0", "lies outside the mesh"), ("flux:0,0;0,500", "crosses a p
        ("linkage:7,1", "no conductor carries source 7"), ("bogus:1", 'unknown query "bogus"'),
        ("inductance:1,x,1", '"x" is not a number'), ("stress:1,2", "at least 2 points"),
        ("samples:0,0;0,500", "samples lie outside the mesh")]
-calc = run([nmcalc, "act", "energy"] + [q for q, _ in bad])
+calc = run([nmcalc, "act", "energy"] + [q for q, _ in bad], status=None)
 check(calc.returncode == 1, "bad queries: status 1")
 for q, words in bad:
     check(any(q in l and words in l for l in calc.stderr.splitlines()), f"bad query {q}: told ({words})")
 check(calc.stdout.startswith("energy.W (J/m),energy.Wco (J/m)"), "bad queries: energy still answered")
 check(not os.path.exists("out.csv"), "nothing before")
-calc = run([nmcalc, "act", "-o", "out.csv", "energy", "point:500,0"])
+calc = run([nmcalc, "act", "-o", "out.csv", "energy", "point:500,0"], status=None)
 check(calc.returncode == 1 and not os.path.exists("out.csv"), "-o with a bad query: no file written")
-calc = run([nmcalc, "nosuch", "energy"])
+calc = run([nmcalc, "nosuch", "energy"], status=None)
 check(calc.returncode == 1 and "nosuch.elf" in calc.stderr, "a missing problem is told")
 
 # ---- JSON, samples along a line, points ----
 calc = run([nmcalc, "act", "--json", "energy", "cut=samples:41.5,-70;41.5,70", "point:40.5,50;-50,0",
-            "point:500,0"])
+            "point:500,0"], status=None)
 check(calc.returncode == 1, "JSON: status 1 for the bad point")
 j = json.loads(calc.stdout)
 r = {x["label"]: x for x in j["results"]}
@@ -158,5 +142,4 @@ calc = run([nmcalc, "narrow", "F=stress:40.25,-65;66.5,-65;66.5,65;40.25,65;40.2
 check(calc.returncode == 0 and "Problem with Point" not in calc.stderr and "note" not in calc.stderr,
       "narrow gap, second order: the force line needs no stop")
 
-print("%d failures" % len(failures))
-sys.exit(1 if failures else 0)
+finish()

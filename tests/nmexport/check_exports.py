@@ -8,37 +8,18 @@ magnetic energy it shows for the C-core).
 usage: check_exports.py BUILD_DIR EXAMPLES_DIR SCRATCH_DIR"""
 import os
 import re
-import shutil
 import subprocess
 import sys
 
 import vtk
 from vtk.util.numpy_support import vtk_to_numpy
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from pycheck import check, finish, programs, run, scratch  # noqa: E402
+
 build, examples, work = (os.path.abspath(a) for a in sys.argv[1:4])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-os.chdir(work)
-shutil.copy(os.path.join(examples, "nmmat.dat"), ".")
-nmsample = os.path.join(build, "examples/samples/nmsample")
-nmstat = os.path.join(build, "solver/nmstat")
-nmpost = os.path.join(build, "post/nmpost")
-nmexport = os.path.join(build, "nmexport/nmexport")
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def run(cmd, answers="", status=0):
-    p = subprocess.run(cmd, input=answers, capture_output=True, text=True)
-    if p.returncode != status:
-        print(p.stdout[-2000:], p.stderr[-2000:])
-        raise SystemExit(f"{cmd} ended with status {p.returncode}")
-    return p
+scratch(work, examples)
+nmsample, nmstat, nmpost, nmexport = programs(build, "nmsample", "nmstat", "nmpost", "nmexport")
 
 
 def read_vtu(path):
@@ -176,5 +157,4 @@ for name, words in (("fresh", "holds no results"), ("missing", "cannot be opened
           f"{name}: one message ({p.stderr.strip()})")
     check(not any(os.path.exists(name + e) for e in (".vtu", ".msh", ".vtu.new", ".msh.new")), f"{name}: no file written")
 
-print("FAILED: %d" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+finish()

@@ -7,35 +7,14 @@ anti-periodic pairs from Gmsh's periodic curves, seen in the solution.
 usage: check_nmmesh.py BUILD_DIR EXAMPLES_DIR FIXTURES_DIR SCRATCH_DIR"""
 import os
 import re
-import shutil
-import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from pycheck import check, finish, programs, run, scratch  # noqa: E402
+
 build, examples, fixtures, work = (os.path.abspath(a) for a in sys.argv[1:5])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-os.chdir(work)
-shutil.copy(os.path.join(examples, "nmmat.dat"), ".")
-nmmesh = os.path.join(build, "nmmesh/nmmesh")
-nmstat = os.path.join(build, "solver/nmstat")
-nmpost = os.path.join(build, "post/nmpost")
-nmsample = os.path.join(build, "examples/samples/nmsample")
-nmexport = os.path.join(build, "nmexport/nmexport")
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def run(cmd, answers="", status=0, env=None):
-    p = subprocess.run(cmd, input=answers, capture_output=True, text=True, env=env)
-    if status is not None and p.returncode != status:
-        print(p.stdout[-3000:], p.stderr[-3000:])
-        raise SystemExit(f"{cmd} ended with status {p.returncode}")
-    return p
+scratch(work, examples)
+nmmesh, nmstat, nmpost, nmsample, nmexport = programs(build, "nmmesh", "nmstat", "nmpost", "nmsample", "nmexport")
 
 
 # ---- refusals: one message, status 1, the old file untouched, no .new ----
@@ -133,5 +112,4 @@ for anti in (0, 1):
     check(set(left) == set(right) and err < 1e-6 * top and top > 0,
           f"strip anti={anti}: A(0, y) = {'-' if anti else ''}A(100 mm, y) at {len(left)} nodes")
 
-print("FAILED: %d" % len(failures) if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+finish()

@@ -7,29 +7,22 @@ does only the points without a complete result; the graphs.
 usage: check_nmsweep.py BUILD_DIR TESTS_DIR SCRATCH_DIR"""
 import csv
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from pycheck import check, finish, programs, run, scratch  # noqa: E402
+
 build, tests, work = (os.path.abspath(a) for a in sys.argv[1:4])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-os.chdir(work)
-nmsweep = os.path.join(build, "nmsweep/nmsweep")
+scratch(work)
+nmsweep, = programs(build, "nmsweep")
 small = os.path.join(tests, "nmsweep/small.sweep")
-failures = []
 
 
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def run(args):
-    return subprocess.run([nmsweep] + args, capture_output=True, text=True)
+def sweep(args):
+    return run([nmsweep] + args, status=None)
 
 
 def rows(out):
@@ -38,7 +31,7 @@ def rows(out):
 
 
 # ---- the whole sweep ----
-p = run([small, "-o", "a", "-j", "2", "--plot"])
+p = sweep([small, "-o", "a", "-j", "2", "--plot"])
 check(p.returncode == 0, "small sweep: status 0 (%s)" % p.stderr[-300:])
 r = rows("a")
 check(r[0][:3] == ["gap", "energy.W (J/m)", "energy.Wco (J/m)"] and [x[0] for x in r[1:]] == ["1", "2", "3"],
@@ -55,12 +48,12 @@ check("3/3 points done" in p.stderr, "the progress line counts the points")
 
 # ---- started again: nothing to do ----
 stamp = os.path.getmtime("a/points/0002/result.csv")
-p = run([small, "-o", "a"])
+p = sweep([small, "-o", "a"])
 check("3 done before" in p.stdout and os.path.getmtime("a/points/0002/result.csv") == stamp,
       "started again: the points done are skipped")
 # a point whose values changed (another sweep file in the same folder) is done again
 os.remove("a/points/0002/result.csv")
-p = run([small, "-o", "a"])
+p = sweep([small, "-o", "a"])
 check("2 done before" in p.stdout and rows("a") == r, "a point without its result is done again, the CSV is the same")
 
 # ---- a failing point: told with its folder and reason, the others go on ----
@@ -70,7 +63,7 @@ text = text.replace("param gap = 1 : 3 : 1", "param gap = 1, 2, 3").replace("../
 text = text.replace("B=point:{= 40 + gap / 2},50", "B=point:{= 40 + gap / 2 + (gap - 2) * (gap - 1) * 200},50")
 with open("fail.sweep", "w") as f:
     f.write(text)
-p = run(["fail.sweep", "-o", "f", "-j", "2"])
+p = sweep(["fail.sweep", "-o", "f", "-j", "2"])
 check(p.returncode == 1, "a failed point: status 1")
 check("fail-sweep" not in p.stderr and "f/points/0003" in p.stderr and "lies outside the mesh" in p.stderr,
       "the failed point is told with its folder and reason: %s" % p.stderr.strip().splitlines()[-1])
@@ -90,15 +83,14 @@ proc.wait()
 done = [i for i in range(1, 8) if os.path.exists("k/points/%04d/result.csv" % i)]
 complete = all(len(open("k/points/%04d/result.csv" % i).read().splitlines()) == 2 for i in done)
 check(2 <= len(done) < 7 and complete, f"killed half-way: {len(done)} complete results, no half-written one")
-p = run(["slow.sweep", "-o", "k", "-j", "2"])
+p = sweep(["slow.sweep", "-o", "k", "-j", "2"])
 check(p.returncode == 0 and f"{len(done)} done before" in p.stdout and len(rows("k")) == 8,
       "started again: the rest is done and all 7 points gathered")
 
 # ---- a wrong sweep file is refused with its line ----
 with open("bad.sweep", "w") as f:
     f.write("param gap = 1:3:0\n")
-p = run(["bad.sweep"])
+p = sweep(["bad.sweep"])
 check(p.returncode == 2 and "bad.sweep:1:" in p.stderr, "a wrong sweep file: its line told (%s)" % p.stderr.strip())
 
-print("%d failures" % len(failures))
-sys.exit(1 if failures else 0)
+finish()
