@@ -119,9 +119,10 @@ float triangle_size(int e)
 }
 
 // The straight segment a-b cut where it crosses the sides of the expanded
-// triangles, each crossing into pieces_per_element pieces; false when part
-// of it lies outside the mesh.
-bool straight_pieces(const Run& r, double xa, double ya, double xb, double yb, std::vector<LinePiece>& out)
+// triangles, each part in one triangle into `per_element` pieces; false when
+// part of it lies outside the mesh.
+bool straight_pieces(const Run& r, double xa, double ya, double xb, double yb, std::vector<LinePiece>& out,
+                     int per_element = pieces_per_element)
 {
     const double len = std::hypot(xb - xa, yb - ya);
     if (len <= 0.0) return true;
@@ -160,7 +161,7 @@ bool straight_pieces(const Run& r, double xa, double ya, double xb, double yb, s
         }
         if (!inside) exit = std::min(len, t + std::max(step, 1.0e-3 * static_cast<double>(triangle_size(e))));
         if (exit <= t + step) exit = std::min(len, t + step);
-        const int n = inside && exit - t > 2.0 * step ? pieces_per_element : 1;
+        const int n = inside && exit - t > 2.0 * step ? per_element : 1;
         for (int k = 0; k < n; ++k) {
             const double t1 = t + (exit - t) * k / n, t2 = t + (exit - t) * (k + 1) / n;
             out.push_back({static_cast<float>(xa + t1 * dx), static_cast<float>(ya + t1 * dy),
@@ -209,11 +210,18 @@ bool force_pieces(const Run& r, int ipon, int icar, std::vector<LinePiece>& out)
         const float q = len / (r.dpad / 5.0f) + 0.5f;
         const int m0 = q < 1.0e6f ? std::min(static_cast<int>(static_cast<float>(static_cast<int>(q)) * 20.0f), 2498) : 2498;
         const int m = std::min(std::max(m0, static_cast<int>(pieces_per_element * len / hmin) + 1), 100000);
+        // The arc's chords, each cut where it crosses the sides of the
+        // elements: a piece lies in one element, so the element-constant
+        // field of a first-order solution is integrated exactly along them
+        // (a chord taken whole, at its midpoint's element, gave the field of
+        // one element to the part of the chord beyond its side: about 2 %
+        // on the torque of a circle in a machine's gap).
         const float dr = (rb - ra) / static_cast<float>(m), da = (ab - aa) / static_cast<float>(m);
         for (int k = 0; k < m; ++k) {
             const float r1 = ra + dr * static_cast<float>(k), a1 = aa + da * static_cast<float>(k);
             const float r2 = ra + dr * static_cast<float>(k + 1), a2 = aa + da * static_cast<float>(k + 1);
-            out.push_back({r1 * std::cos(a1), r1 * std::sin(a1), r2 * std::cos(a2), r2 * std::sin(a2)});
+            if (!straight_pieces(r, r1 * std::cos(a1), r1 * std::sin(a1), r2 * std::cos(a2), r2 * std::sin(a2), out, 1))
+                return false;
         }
     }
     return true;

@@ -309,3 +309,45 @@ TEST(PostIntegrals, ErrorEstimateBracketsTheTrueError)
     ASSERT_TRUE(post::energy_sums(r, w, wc));
     check("conductor, cells 2 mm, order 1", w, ref, post::energy_error(r));
 }
+
+// A polar line is cut where its chords cross the sides of the elements: its
+// force and torque are the exact integrals of the element fields along the
+// circle, as a dense sampling of the circle gives them (a chord taken whole
+// at its midpoint's element was some percent off on a torque).
+TEST(PostIntegrals, PolarArcIntegratesTheElementFields)
+{
+    const post::Run r = solved(samples::sample("bigpair:1"), 1, "1\n");
+    const float rad = 0.0143f;
+    int n = 0;
+    for (float d : {0.0f, 180.0f, 359.999f}) {
+        ++n;
+        post::line.xline(n) = rad * std::cos(d * 3.141592f / 180.0f);
+        post::line.yline(n) = rad * std::sin(d * 3.141592f / 180.0f);
+    }
+    post::LineForce t;
+    ASSERT_TRUE(post::line_forces(r, n, 0, 4, t));
+    // The same integrals over 400,000 points of the circle: radial and
+    // tangential force sums and the torque about the origin, from the stress
+    // of the element holding each point (normal outwards).
+    const int m = 400000;
+    double fr = 0, ft = 0, tq = 0;
+    for (int k = 0; k < m; ++k) {
+        const double th = 2 * M_PI * (k + 0.5) / m, c = std::cos(th), s = std::sin(th);
+        const int e = post::locate_expanded(static_cast<float>(rad * c), static_cast<float>(rad * s), r.nea);
+        ASSERT_NE(e, 0);
+        const double bx = -post::cmn5.hy(e), by = post::cmn5.hx(e), bn = bx * c + by * s, bt = -bx * s + by * c;
+        const double dl = rad * 2 * M_PI / m;
+        // The stress on the outward normal: (bn^2 - bt^2) / 2 mu0 along it, bn bt / mu0 along the tangent.
+        const double pn = (bn * bn - bt * bt) / (2 * mu0) * dl, pt = bn * bt / mu0 * dl;
+        fr += pn, ft += pt, tq += rad * pt;
+    }
+    const double scale = std::fabs(fr) + std::fabs(ft);
+    ASSERT_GT(scale, 0.0);
+    // The polar line's components are those of the force on what lies
+    // outside its normal: negated.
+    EXPECT_NEAR(t.fx, -fr, 2e-4 * scale);
+    EXPECT_NEAR(t.fy, -ft, 2e-4 * scale);
+    EXPECT_NEAR(t.t, tq, 2e-4 * scale * rad);
+    std::cout << "[ figures  ] circle of " << rad * 1000 << " mm: radial " << t.fx << " against " << -fr << ", tangential "
+              << t.fy << " against " << -ft << ", torque " << t.t << " against " << tq << "\n";
+}
