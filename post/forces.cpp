@@ -273,7 +273,8 @@ bool line_forces(const Run& r, int ipon, int icar, int iflu, LineForce& t)
     std::vector<double> xs, ys;
     if (closed_polygon(ipon, icar, pieces, xs, ys)) {
         t.closed = true;
-        const BandForce b = band_force(solution_of(r), xs, ys, parm1.xm0, eps0);
+        const Solution s = solution_of(r);
+        const BandForce b = band_force(s, xs, ys, parm1.xm0, eps0, band_width(s, xs, ys, parm1.xm0));
         t.wfx = static_cast<float>(b.fx), t.wfy = static_cast<float>(b.fy);
         t.wfxs = static_cast<float>(b.fxs), t.wfys = static_cast<float>(b.fys);
         t.wt = static_cast<float>(b.torque);

@@ -546,6 +546,77 @@ bool inside_polygon(const std::vector<double>& xs, const std::vector<double>& ys
     return in;
 }
 
+namespace {
+
+// Distance from (x, y) to the closed polygon's sides.
+double polygon_distance(const std::vector<double>& xs, const std::vector<double>& ys, double x, double y)
+{
+    double d = 1e300;
+    const std::size_t n = xs.size();
+    for (std::size_t i = 0, k = n - 1; i < n; k = i++) {
+        const double ex = xs[i] - xs[k], ey = ys[i] - ys[k], l2 = ex * ex + ey * ey;
+        const double t = l2 > 0.0 ? std::clamp(((x - xs[k]) * ex + (y - ys[k]) * ey) / l2, 0.0, 1.0) : 0.0;
+        d = std::min(d, std::hypot(x - xs[k] - t * ex, y - ys[k] - t * ey));
+    }
+    return d;
+}
+
+} // namespace
+
+double band_width(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0)
+{
+    if (xs.size() < 3) return 0.0;
+    double x0 = xs[0], x1 = xs[0], y0 = ys[0], y1 = ys[0];
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
+    }
+    // The band may widen outwards over the line's own size, when the free
+    // air around it reaches half as far again.
+    const double w = std::hypot(x1 - x0, y1 - y0), reach = 1.5 * w;
+    auto in_box = [&](int n) {
+        const double x = node_x(s, n), y = node_y(s, n);
+        return x >= x0 - reach && x <= x1 + reach && y >= y0 - reach && y <= y1 + reach;
+    };
+    auto near = [&](int n) {
+        const double x = node_x(s, n), y = node_y(s, n);
+        if (x < x0 - reach || x > x1 + reach || y < y0 - reach || y > y1 + reach) return false;
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y)) return false;
+        return polygon_distance(xs, ys, x, y) < reach;
+    };
+    // What the air is not: a magnetic material, a magnet, a conductor carrying a source.
+    signed char solid[64];
+    std::fill(std::begin(solid), std::end(solid), static_cast<signed char>(-1));
+    std::vector<std::uint64_t> sides;
+    for (int e = 1; e <= s.ne; ++e) {
+        const int m = element_material(s, e), nn = node_count(s, e);
+        if (m < 0 || m >= 64) return 0.0;
+        if (solid[m] < 0) {
+            const MaterialAt a = s.material(m, 0.0, 0.0);
+            solid[m] = a.magnet || std::fabs(a.mu / mu0 - 1.0) > 1.0e-3 ? 1 : 0;
+        }
+        const bool body = solid[m] == 1 || std::fabs((*s.cotri)(e)) >= 1.0e-12f;
+        for (int j = 0; j < nn; ++j) {
+            const int a = node_of(s, e, j), b = node_of(s, e, (j + 1) % nn);
+            if (body && near(a)) return 0.0;
+            // The sides near the line (both elements of a side see the same
+            // test), to find the mesh's boundary among them.
+            if (in_box(a) || in_box(b))
+                sides.push_back(static_cast<std::uint64_t>(std::min(a, b)) << 32 | static_cast<std::uint64_t>(std::max(a, b)));
+        }
+    }
+    // A side of one element only lies on the boundary of the mesh.
+    std::sort(sides.begin(), sides.end());
+    for (std::size_t i = 0; i < sides.size();) {
+        std::size_t k = i + 1;
+        while (k < sides.size() && sides[k] == sides[i]) ++k;
+        if (k - i == 1 && (near(static_cast<int>(sides[i] >> 32)) || near(static_cast<int>(sides[i] & 0xffffffffu))))
+            return 0.0;
+        i = k;
+    }
+    return w;
+}
+
 BandForce band_force(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0,
                      double eps0, double ramp)
 {
@@ -560,24 +631,13 @@ BandForce band_force(const Solution& s, const std::vector<double>& xs, const std
     // over `ramp` from the line (0: at once, one layer of elements).
     const int nodes = s.ior == 2 ? s.nns : s.x->size();
     std::vector<double> g(static_cast<std::size_t>(nodes) + 1, -1.0);
-    const std::size_t nv = xs.size();
-    auto distance = [&](double x, double y) {
-        double d = 1e300;
-        for (std::size_t i = 0, k = nv - 1; i < nv; k = i++) {
-            const double ex = xs[i] - xs[k], ey = ys[i] - ys[k], l2 = ex * ex + ey * ey;
-            double t = l2 > 0.0 ? ((x - xs[k]) * ex + (y - ys[k]) * ey) / l2 : 0.0;
-            t = std::clamp(t, 0.0, 1.0);
-            d = std::min(d, std::hypot(x - xs[k] - t * ex, y - ys[k] - t * ey));
-        }
-        return d;
-    };
     auto g_of = [&](int n) {
         double& c = g[static_cast<std::size_t>(n)];
         if (c < 0.0) {
             const double x = node_x(s, n), y = node_y(s, n);
             if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y)) c = 1.0;
             else if (ramp <= 0.0 || x < x0 - ramp || x > x1 + ramp || y < y0 - ramp || y > y1 + ramp) c = 0.0;
-            else c = std::max(0.0, 1.0 - distance(x, y) / ramp);
+            else c = std::max(0.0, 1.0 - polygon_distance(xs, ys, x, y) / ramp);
         }
         return c;
     };

@@ -138,6 +138,15 @@ struct BandForce {
 BandForce band_force(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0,
                      double eps0, double ramp = 0.0);
 
+// The width over which the band of the weighted stress may widen outwards
+// from a closed polygon: the polygon's size (its bounding box's diagonal)
+// when nothing but air without sources lies within half as far again of
+// it outside (no magnetic material, magnet, conductor or boundary of the
+// mesh), else 0 (the band stays one layer of elements).  Spread over many
+// layers, g takes the error of the element fields near the line over a
+// wide region, away from the bodies.
+double band_width(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0);
+
 // True when (x, y) lies inside the closed polygon (crossing count).
 bool inside_polygon(const std::vector<double>& xs, const std::vector<double>& ys, double x, double y);
 

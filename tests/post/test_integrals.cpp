@@ -175,9 +175,12 @@ TEST(PostIntegrals, PiecesPerElement)
 }
 
 // A 20 mm square magnet (NdFeB, Br 1.2 T along y) alone in the middle of an
-// air box (cells of 1 mm): no net force.  On lines 2 to 10 mm off it the
-// weighted stress stays under 8 N/m, the line integral under 15 N/m (the
-// stress scale B^2 / 2 mu0 times the side is about 3 kN/m).
+// air box (cells of 1 mm): no net force.  On closed lines 2 to 10 mm off it,
+// symmetric or not, the weighted stress stays under 1 N/m (its band widens
+// into the free air around the line; one layer of elements gave 4 to 9 N/m
+// on these lines), the line integral of the element fields under 15 N/m on
+// the first three (the stress scale B^2 / 2 mu0 times the side is about
+// 3 kN/m).
 TEST(PostIntegrals, LoneMagnetFeelsNoForce)
 {
     samples::Grid g;
@@ -191,16 +194,21 @@ TEST(PostIntegrals, LoneMagnetFeelsNoForce)
     const post::Run r = loaded(s.file, "\n");
     const struct {
         float x0, y0, x1, y1;
-    } lines[] = {{-12.1f, -12.1f, 12.1f, 12.1f}, {-20.1f, -12.3f, 14.3f, 17.7f}, {-13.3f, -19.9f, 19.9f, 15.1f}};
+    } lines[] = {{-12.1f, -12.1f, 12.1f, 12.1f}, {-20.1f, -12.3f, 14.3f, 17.7f}, {-13.3f, -19.9f, 19.9f, 15.1f},
+                 {-12.5f, -13.7f, 15.3f, 12.2f}, {-14.0f, -13.0f, 12.0f, 20.1f}, {-15.0f, -12.0f, 20.0f, 20.0f},
+                 {-20.0f, -20.0f, 20.0f, 19.0f}};
+    int i = 0;
     for (const auto& c : lines) {
         const int n = rectangle(c.x0, c.y0, c.x1, c.y1);
         post::LineForce t;
         ASSERT_TRUE(post::line_forces(r, n, 1, 2, t));
-        EXPECT_LT(std::hypot(t.wfx, t.wfy), 8.0f);
-        EXPECT_LT(std::hypot(t.fx, t.fy), 15.0f);
+        EXPECT_LT(std::hypot(t.wfx, t.wfy), 1.0f);
+        if (i++ < 3) {
+            EXPECT_LT(std::hypot(t.fx, t.fy), 15.0f);
+        }
         std::cout << "[ figures  ] lone magnet, contour " << c.x0 << "," << c.y0 << ".." << c.x1 << "," << c.y1
                   << ": line integral (" << t.fx << ", " << t.fy << ") N/m, weighted (" << t.wfx << ", " << t.wfy
-                  << ") N/m, recovered (" << t.wfxs << ", " << t.wfys << ")\n";
+                  << ") N/m, recovered (" << t.wfxs << ", " << t.wfys << "), " << t.band << " band elements\n";
     }
 }
 
