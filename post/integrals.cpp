@@ -571,18 +571,24 @@ double band_width(const Solution& s, const std::vector<double>& xs, const std::v
         x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
         y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
     }
-    // The band may widen outwards over the line's own size, when the free
-    // air around it reaches half as far again.
+    // Outwards over the line's own size, when the free air around it
+    // reaches half as far again; else inwards up to what the line holds.
     const double w = std::hypot(x1 - x0, y1 - y0), reach = 1.5 * w;
     auto in_box = [&](int n) {
         const double x = node_x(s, n), y = node_y(s, n);
         return x >= x0 - reach && x <= x1 + reach && y >= y0 - reach && y <= y1 + reach;
     };
-    auto near = [&](int n) {
+    auto inside = [&](int n) {
         const double x = node_x(s, n), y = node_y(s, n);
-        if (x < x0 - reach || x > x1 + reach || y < y0 - reach || y > y1 + reach) return false;
-        if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y)) return false;
-        return polygon_distance(xs, ys, x, y) < reach;
+        return x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y);
+    };
+    bool free_out = true;
+    double held = 1e300;   // distance from the line to the nearest body it holds
+    auto body_node = [&](int n) {
+        if (!in_box(n)) return;
+        const double d = polygon_distance(xs, ys, node_x(s, n), node_y(s, n));
+        if (inside(n)) held = std::min(held, d);
+        else if (d < reach) free_out = false;
     };
     // What the air is not: a magnetic material, a magnet, a conductor carrying a source.
     signed char solid[64];
@@ -598,23 +604,26 @@ double band_width(const Solution& s, const std::vector<double>& xs, const std::v
         const bool body = solid[m] == 1 || std::fabs((*s.cotri)(e)) >= 1.0e-12f;
         for (int j = 0; j < nn; ++j) {
             const int a = node_of(s, e, j), b = node_of(s, e, (j + 1) % nn);
-            if (body && near(a)) return 0.0;
+            if (body) body_node(a);
             // The sides near the line (both elements of a side see the same
             // test), to find the mesh's boundary among them.
             if (in_box(a) || in_box(b))
                 sides.push_back(static_cast<std::uint64_t>(std::min(a, b)) << 32 | static_cast<std::uint64_t>(std::max(a, b)));
         }
     }
-    // A side of one element only lies on the boundary of the mesh.
+    // A side of one element only lies on the boundary of the mesh: a body too.
     std::sort(sides.begin(), sides.end());
     for (std::size_t i = 0; i < sides.size();) {
         std::size_t k = i + 1;
         while (k < sides.size() && sides[k] == sides[i]) ++k;
-        if (k - i == 1 && (near(static_cast<int>(sides[i] >> 32)) || near(static_cast<int>(sides[i] & 0xffffffffu))))
-            return 0.0;
+        if (k - i == 1) {
+            body_node(static_cast<int>(sides[i] >> 32));
+            body_node(static_cast<int>(sides[i] & 0xffffffffu));
+        }
         i = k;
     }
-    return w;
+    if (free_out) return w;
+    return held < 1e300 && held > 0.0 ? -held : 0.0;
 }
 
 BandForce band_force(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0,
@@ -628,14 +637,16 @@ BandForce band_force(const Solution& s, const std::vector<double>& xs, const std
         y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
     }
     // g of each node: 1 inside the polygon; outside it falls linearly to 0
-    // over `ramp` from the line (0: at once, one layer of elements).
+    // over `ramp` from the line (0: at once, one layer of elements); or it
+    // rises from the line inwards over -ramp.
     const int nodes = s.ior == 2 ? s.nns : s.x->size();
     std::vector<double> g(static_cast<std::size_t>(nodes) + 1, -1.0);
     auto g_of = [&](int n) {
         double& c = g[static_cast<std::size_t>(n)];
         if (c < 0.0) {
             const double x = node_x(s, n), y = node_y(s, n);
-            if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y)) c = 1.0;
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y))
+                c = ramp < 0.0 ? std::min(1.0, polygon_distance(xs, ys, x, y) / -ramp) : 1.0;
             else if (ramp <= 0.0 || x < x0 - ramp || x > x1 + ramp || y < y0 - ramp || y > y1 + ramp) c = 0.0;
             else c = std::max(0.0, 1.0 - polygon_distance(xs, ys, x, y) / ramp);
         }

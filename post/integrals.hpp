@@ -124,10 +124,11 @@ double source_density(const Solution& s, int k);
 
 // The weighted Maxwell stress on what a closed polygon (xs, ys, metres)
 // holds: -int T . grad g dV over the elements that the polygon crosses,
-// g = 1 at the nodes inside, 0 outside (vacuum stress, 1 / mu0), or with
-// ramp > 0 falling linearly to 0 over that distance outside the polygon (a
-// wider band: less of the discretisation error near the body, but it must
-// stay in air).  Also from the recovered field, for the estimate.
+// g = 1 at the nodes inside, 0 outside (vacuum stress, 1 / mu0); with
+// ramp > 0 falling linearly to 0 over that distance outside the polygon,
+// with ramp < 0 rising linearly from 0 on the polygon to 1 at -ramp inside
+// it (a wider band: less of the discretisation error near the line, but it
+// must stay in air).  Also from the recovered field, for the estimate.
 struct BandForce {
     double fx = 0.0, fy = 0.0, torque = 0.0;   // torque about the origin
     double fxs = 0.0, fys = 0.0;               // from the recovered field
@@ -138,13 +139,14 @@ struct BandForce {
 BandForce band_force(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0,
                      double eps0, double ramp = 0.0);
 
-// The width over which the band of the weighted stress may widen outwards
-// from a closed polygon: the polygon's size (its bounding box's diagonal)
-// when nothing but air without sources lies within half as far again of
-// it outside (no magnetic material, magnet, conductor or boundary of the
-// mesh), else 0 (the band stays one layer of elements).  Spread over many
-// layers, g takes the error of the element fields near the line over a
-// wide region, away from the bodies.
+// The ramp of band_force for a closed polygon, the band widened into the
+// free air (no magnetic material, magnet, conductor or boundary of the
+// mesh) around the line: outwards over the polygon's size (its bounding
+// box's diagonal) when the free air reaches half as far again outside it;
+// else inwards up to the nearest body it holds (negative); 0 when a body
+// touches the line (one layer of elements).  Spread over many layers, g
+// takes the error of the element fields over a wide region, away from the
+// bodies outside, whose fields the line integral sees worst.
 double band_width(const Solution& s, const std::vector<double>& xs, const std::vector<double>& ys, double mu0);
 
 // True when (x, y) lies inside the closed polygon (crossing count).

@@ -214,9 +214,12 @@ TEST(PostIntegrals, LoneMagnetFeelsNoForce)
 
 // A magnet (20 x 10 mm, NdFeB along y) 7 mm above a block of linear iron
 // (30 x 10 mm, mur 1000), cells of 1 mm: the force on the block by three
-// closed lines 1.5 to 3.5 mm off it (three layers of elements) agrees
-// within 0.35 % (weighted stress: 0.30 %, the line integral 0.33 %), is
-// attractive and equals the opposite force on the magnet within 0.5 %.
+// closed lines 1.5 to 3.5 mm off it agrees within 0.1 % by the weighted
+// stress (its band widened inwards to the block, away from the magnet whose
+// field the elements near it carry worst: 0.03 %; one layer of elements on
+// the line gave 0.30 %, the line integral 0.33 %), is attractive and equals
+// the opposite force on the magnet within 0.5 % (the same problem on cells
+// of 0.25 mm gives 382.75 N/m; these lines 383.9).
 TEST(PostIntegrals, MagnetAttractsIron)
 {
     samples::Grid g;
@@ -245,7 +248,7 @@ TEST(PostIntegrals, MagnetAttractsIron)
     }
     EXPECT_GT(f[0], 0.0f);
     const float lo = *std::min_element(f.begin(), f.end()), hi = *std::max_element(f.begin(), f.end());
-    EXPECT_LT(hi - lo, 0.0035f * f[0]);
+    EXPECT_LT(hi - lo, 0.001f * f[0]);
     const int n = rectangle(-11.1f, 3.9f, 11.1f, 16.1f);
     post::LineForce m;
     ASSERT_TRUE(post::line_forces(r, n, 1, 2, m));
