@@ -123,6 +123,20 @@ void BM_ForceOnClosedLine(benchmark::State& st)
     st.counters["triangles"] = r.nea;
 }
 
+// A rectangle in the air beside the plate's strip: the search of the free
+// air around it for the weighted stress's band (every side within one and a
+// half times its size, the whole plate here) is the most it costs.
+void BM_ForceOnLineInAir(benchmark::State& st)
+{
+    post::Run& r = fields_of_big();
+    const float px[5] = {0.001f, 0.009f, 0.009f, 0.001f, 0.001f}, py[5] = {0.001f, 0.001f, 0.029f, 0.029f, 0.001f};
+    for (int i = 1; i <= 5; ++i) post::line.xline(i) = px[i - 1], post::line.yline(i) = py[i - 1];
+    post::LineForce t;
+    for (auto _ : st) benchmark::DoNotOptimize(post::line_forces(r, 5, 1, 4, t));
+    st.counters["band"] = t.band;
+    st.counters["triangles"] = r.nea;
+}
+
 void BM_EnergyAndCoenergy(benchmark::State& st)
 {
     post::Run& r = fields_of_big();
@@ -174,6 +188,7 @@ BENCHMARK(BM_LoadSecondOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FieldsOfTheCase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForceOnClosedLine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ForceOnLineInAir)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EnergyAndCoenergy)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Inductance)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EnergyErrorEstimate)->Unit(benchmark::kMillisecond)->Iterations(5);
