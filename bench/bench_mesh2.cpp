@@ -1,8 +1,11 @@
 // Finding the node at a point while the second-order mesh is built: the
 // search of all nodes in order against the cell index that gives the same
 // answer, on node sets of 10,000, 100,000 and 300,304 nodes; and the whole
-// conversion and renumbering of a mesh reaching 100,000 second-order nodes.
+// conversion and renumbering of a mesh reaching 100,000 second-order nodes
+// and of the graded wires mesh of 78,961; a strip's sort against the
+// exchange sort it replaced.
 #include "common/console.hpp"
+#include "examples/samples/gridproblem.hpp"
 #include "mesh2/mesh2.hpp"
 
 #include <benchmark/benchmark.h>
@@ -115,6 +118,79 @@ void BM_ChgmeshRenum(benchmark::State& state)
     state.counters["nodes"] = nno2;
 }
 BENCHMARK(BM_ChgmeshRenum)->Arg(71)->Arg(158)->Unit(benchmark::kMillisecond);
+
+// The graded mesh of `nmsample wires:88:200` (19,881 corners, 78,961 nodes
+// in second order), converted and renumbered as nmstat does.
+void BM_ChgmeshRenumWires(benchmark::State& state)
+{
+    std::ostringstream sink;
+    common::console().out = &sink;
+    const mesh2::Rules rules{100000, false};
+    const files::ProblemData p = samples::sample("wires:88:200");
+    int nno2 = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Vec1<float> x(100000), y(100000);
+        for (int i = 1; i <= p.nno; ++i) x(i) = p.x(i), y(i) = p.y(i);
+        Mat2<int> ktri(p.nel, 9);
+        for (int e = 1; e <= p.nel; ++e)
+            for (int j = 1; j <= 5; ++j) ktri(e, j) = p.ktri(e, j);
+        int nno = p.nno;
+        state.ResumeTiming();
+        mesh2::chgmesh(p.nel, nno, ktri, x, y, std::hypot(2000.0f, 2000.0f), rules);
+        mesh2::renum(p.nel, nno, 0, 0, ktri, x, y, rules);
+        nno2 = nno;
+    }
+    state.counters["nodes"] = nno2;
+}
+BENCHMARK(BM_ChgmeshRenumWires)->Unit(benchmark::kMillisecond);
+
+// A strip of the wires mesh's kind: m nodes on columns of 16 equal keys.
+struct Strip {
+    std::vector<int> nodes;
+    std::vector<float> keys;
+    explicit Strip(int m)
+    {
+        for (int i = 0; i < m; ++i) {
+            nodes.push_back(i + 1);
+            keys.push_back(static_cast<float>((i * 7919) % (m / 16 + 1)));
+        }
+    }
+};
+
+// The exchange sort the strip order is defined by.
+void exchange_sort(std::vector<int>& nodes, std::vector<float>& keys)
+{
+    const int m = static_cast<int>(nodes.size());
+    for (int c = 1; c <= m; ++c)
+        for (int p = m; p >= c + 1; --p)
+            if (keys[static_cast<std::size_t>(p - 1)] <= keys[static_cast<std::size_t>(p - 2)]) {
+                std::swap(keys[static_cast<std::size_t>(p - 1)], keys[static_cast<std::size_t>(p - 2)]);
+                std::swap(nodes[static_cast<std::size_t>(p - 1)], nodes[static_cast<std::size_t>(p - 2)]);
+            }
+}
+
+void BM_StripExchangeSort(benchmark::State& state)
+{
+    const Strip s(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Strip t = s;
+        exchange_sort(t.nodes, t.keys);
+        benchmark::DoNotOptimize(t.nodes.data());
+    }
+}
+BENCHMARK(BM_StripExchangeSort)->Arg(140)->Arg(560)->Arg(2240)->Unit(benchmark::kMicrosecond);
+
+void BM_StripSort(benchmark::State& state)
+{
+    const Strip s(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Strip t = s;
+        mesh2::sort_strip(t.nodes, t.keys);
+        benchmark::DoNotOptimize(t.nodes.data());
+    }
+}
+BENCHMARK(BM_StripSort)->Arg(140)->Arg(560)->Arg(2240)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -128,10 +128,11 @@ void chgmesh(int nel, int& nno, Mat2<int>& ktri, Vec1<float>& x, Vec1<float>& y,
 
 namespace {
 
-// Exchange sort of a strip by key, in the exact order of comparisons that
-// fixes the result for equal keys: for pass c = 1..m, for p = m down to
-// c + 1, exchange when key(p) <= key(p - 1).
-void sort_strip(std::vector<int>& nodes, std::vector<float>& keys)
+// The exchange sort the strip numbering was defined by: for pass c = 1..m,
+// for p = m down to c + 1, exchange when key(p) <= key(p - 1).  Quadratic;
+// kept for keys that are not all ordered (a NaN), where the fast routine's
+// reasoning does not hold.
+void sort_strip_exchange(std::vector<int>& nodes, std::vector<float>& keys)
 {
     const int m = static_cast<int>(nodes.size());
     for (int c = 1; c <= m; ++c)
@@ -141,6 +142,134 @@ void sort_strip(std::vector<int>& nodes, std::vector<float>& keys)
                 std::swap(nodes[static_cast<std::size_t>(p - 1)], nodes[static_cast<std::size_t>(p - 2)]);
             }
 }
+
+// Counts over positions 0..n-1 (a Fenwick tree).
+class Counts {
+public:
+    explicit Counts(int n) : t_(static_cast<std::size_t>(n) + 1, 0) {}
+    void add(int i, int d)
+    {
+        for (++i; i < static_cast<int>(t_.size()); i += i & -i) t_[static_cast<std::size_t>(i)] += d;
+    }
+    // Sum over positions 0..i-1.
+    int before(int i) const
+    {
+        int s = 0;
+        for (; i > 0; i -= i & -i) s += t_[static_cast<std::size_t>(i)];
+        return s;
+    }
+    // The position holding the k-th (1-based) count, counts being 0 or 1.
+    int kth(int k) const
+    {
+        int pos = 0, step = 1;
+        while (step * 2 < static_cast<int>(t_.size())) step *= 2;
+        for (; step > 0; step /= 2)
+            if (pos + step < static_cast<int>(t_.size()) && t_[static_cast<std::size_t>(pos + step)] < k) {
+                pos += step;
+                k -= t_[static_cast<std::size_t>(pos)];
+            }
+        return pos;
+    }
+
+private:
+    std::vector<int> t_;
+};
+
+// The order the exchange sort leaves g >= 2 equal keys in.  Only the keys
+// not above theirs matter (a larger key never moves an equal one past
+// another), and among those the equal keys are the largest: in pass c every
+// one of them at positions c..n-1 moves one place right (whatever is carried
+// passes over it), except the run of them ending at position n, whose last
+// is carried to the run's front (it stops at the first smaller key).  So
+// the runs outside the last move right together, the one i-th from the left
+// (at pos[i], 1-based, among the n = smaller + g keys) joins the last run
+// before pass smaller + i - pos[i] + 1, and the last run turns by one place
+// in each of the passes 1..smaller; the passes after those place the run
+// from its end.  The run is kept as a ring with a start: a pass moves the
+// start back one place, a joining key is put in the ring before the start
+// and becomes it.  The ring's order comes from where each key was put,
+// placed from the last put (each in the free slot of its rank).
+void equal_keys_order(const std::vector<int>& pos, const std::vector<int>& ids, int smaller, int* out)
+{
+    const int g = static_cast<int>(pos.size());
+    std::vector<int> put(static_cast<std::size_t>(g));
+    long long size = 0, start = 0, pass = 1;  // pass: the first pass not yet applied
+    const auto turn = [&](long long last) {
+        if (last >= pass) {
+            if (size > 0) start = ((start - (last - pass + 1)) % size + size) % size;
+            pass = last + 1;
+        }
+    };
+    for (int i = g; i >= 1; --i) {
+        const long long joins = static_cast<long long>(smaller) + i - pos[static_cast<std::size_t>(i - 1)] + 1;
+        turn(std::min<long long>(joins - 1, smaller));
+        put[static_cast<std::size_t>(g - i)] = static_cast<int>(start);
+        ++size;
+    }
+    turn(smaller);
+    // put[q] is the place of the q-th key put (the (g - q)-th from the left),
+    // in a ring of q keys.
+    std::vector<int> ring(static_cast<std::size_t>(g));
+    Counts free_slots(g);
+    for (int q = 0; q < g; ++q) free_slots.add(q, 1);
+    for (int q = g - 1; q >= 0; --q) {
+        const int slot = free_slots.kth(put[static_cast<std::size_t>(q)] + 1);
+        free_slots.add(slot, -1);
+        ring[static_cast<std::size_t>(slot)] = ids[static_cast<std::size_t>(g - 1 - q)];
+    }
+    // The run from its start, placed from its end.
+    for (int r = 0; r < g; ++r)
+        out[r] = ring[static_cast<std::size_t>((start + (g - 1 - r)) % g)];
+}
+
+} // namespace
+
+void sort_strip(std::vector<int>& nodes, std::vector<float>& keys)
+{
+    const int m = static_cast<int>(nodes.size());
+    if (m < 2) return;
+    for (float k : keys)
+        if (std::isnan(k)) {
+            sort_strip_exchange(nodes, keys);
+            return;
+        }
+    // Increasing key, equal keys in the order they came in; then each group
+    // of equal keys put in the exchange sort's order.
+    std::vector<int> order(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) order[static_cast<std::size_t>(i)] = i;
+    const auto key = [&](int i) { return keys[static_cast<std::size_t>(i)]; };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b) || (!(key(b) < key(a)) && a < b); });
+    std::vector<int> sorted(static_cast<std::size_t>(m));
+    Counts placed(m);  // the keys below the group, by position in the strip
+    std::vector<int> pos, ids;
+    for (int s = 0; s < m;) {
+        int e = s + 1;
+        while (e < m && !(key(order[static_cast<std::size_t>(s)]) < key(order[static_cast<std::size_t>(e)]))) ++e;
+        if (e - s == 1) {
+            sorted[static_cast<std::size_t>(s)] = order[static_cast<std::size_t>(s)];
+        } else {
+            pos.clear();
+            ids.clear();
+            for (int q = s; q < e; ++q) {
+                const int i = order[static_cast<std::size_t>(q)];
+                pos.push_back(placed.before(i) + (q - s) + 1);
+                ids.push_back(i);
+            }
+            equal_keys_order(pos, ids, s, &sorted[static_cast<std::size_t>(s)]);
+        }
+        if (e < m)  // the last group's counts are not needed
+            for (int q = s; q < e; ++q) placed.add(order[static_cast<std::size_t>(q)], 1);
+        s = e;
+    }
+    std::vector<int> nodes_in(nodes);
+    std::vector<float> keys_in(keys);
+    for (int q = 0; q < m; ++q) {
+        nodes[static_cast<std::size_t>(q)] = nodes_in[static_cast<std::size_t>(sorted[static_cast<std::size_t>(q)])];
+        keys[static_cast<std::size_t>(q)] = keys_in[static_cast<std::size_t>(sorted[static_cast<std::size_t>(q)])];
+    }
+}
+
+namespace {
 
 // The strips' bounds, from the top down: strip k holds the values v with
 // lo[k] < v <= hi[k]; hi[k + 1] = lo[k].  Only the first top and the last

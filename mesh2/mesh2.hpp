@@ -68,6 +68,12 @@ void chgmesh(int nel, int& nno, Mat2<int>& ktri, Vec1<float>& x, Vec1<float>& y,
 // Number of strips for nno nodes: 18 sqrt(nno) on a polar grid, else 2 sqrt(nno).
 int strip_count(int nno, int krep);
 
+// Orders a strip's nodes by key exactly as the exchange sort the numbering
+// was defined by: for pass c = 1..m, for p = m down to c + 1, exchange
+// entries p - 1 and p when key(p) <= key(p - 1) (which fixes the order of
+// equal keys), in O(m log m).
+void sort_strip(std::vector<int>& nodes, std::vector<float>& keys);
+
 // Renumbers all nodes in strips (krep 2: in the radius; otherwise in x or y)
 // and applies the numbering to ktri and the coordinates.
 void renum(int nel, int nno, int irep, int krep, Mat2<int>& ktri, Vec1<float>& x, Vec1<float>& y,

@@ -2,9 +2,12 @@
 #include "common/console.hpp"
 
 #include <gtest/gtest.h>
+#include "examples/samples/gridproblem.hpp"
 #include "mesh2/mesh2.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 
 using common::Mat2;
@@ -148,6 +151,129 @@ TEST(Mesh2, EqualKeysFollowTheExchangeSort)
     EXPECT_EQ(k(1, 2), 3);
     EXPECT_EQ(k(1, 3), 2);
     EXPECT_EQ(k(1, 4), 1);
+}
+
+// The exchange sort the strip order is defined by (quadratic): for pass
+// c = 1..m, for p = m down to c + 1, exchange when key(p) <= key(p - 1).
+void exchange_sort(std::vector<int>& nodes, std::vector<float>& keys)
+{
+    const int m = static_cast<int>(nodes.size());
+    for (int c = 1; c <= m; ++c)
+        for (int p = m; p >= c + 1; --p)
+            if (keys[static_cast<std::size_t>(p - 1)] <= keys[static_cast<std::size_t>(p - 2)]) {
+                std::swap(keys[static_cast<std::size_t>(p - 1)], keys[static_cast<std::size_t>(p - 2)]);
+                std::swap(nodes[static_cast<std::size_t>(p - 1)], nodes[static_cast<std::size_t>(p - 2)]);
+            }
+}
+
+void expect_as_exchange_sort(const std::vector<float>& keys, const std::string& what)
+{
+    std::vector<int> nodes(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) nodes[i] = static_cast<int>(i);
+    std::vector<int> want_nodes = nodes, got_nodes = nodes;
+    std::vector<float> want_keys = keys, got_keys = keys;
+    exchange_sort(want_nodes, want_keys);
+    mesh2::sort_strip(got_nodes, got_keys);
+    ASSERT_EQ(got_nodes, want_nodes) << what;
+    for (std::size_t i = 0; i < keys.size(); ++i)  // bit for bit (-0 and +0 are equal keys)
+        ASSERT_EQ(std::signbit(got_keys[i]), std::signbit(want_keys[i])) << what;
+}
+
+// The fast strip sort leaves every strip as the exchange sort does, equal
+// keys included: worked cases, then random strips of every small size with
+// few distinct keys (most keys equal to others), signed zeros and
+// infinities, and long strips of a few keys and of all different keys.
+TEST(Mesh2, StripSortIsTheExchangeSort)
+{
+    struct Case {
+        std::vector<float> keys;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{5}, {0}},
+        {{1, 1}, {1, 0}},
+        {{1, 1, 1}, {2, 1, 0}},
+        {{0, 3, 0, 3, 2, 2, 2}, {2, 0, 4, 6, 5, 1, 3}},
+        {{3, 2, 1}, {2, 1, 0}},
+        {{2, 1, 2, 1}, {3, 1, 2, 0}},
+        {{0.0f, -0.0f, 0.0f}, {2, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> nodes(c.keys.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = static_cast<int>(i);
+        std::vector<float> keys = c.keys;
+        mesh2::sort_strip(nodes, keys);
+        EXPECT_EQ(nodes, c.order);
+        expect_as_exchange_sort(c.keys, "worked case");
+    }
+    std::mt19937 rng(31);
+    const float specials[] = {0.0f, -0.0f, INFINITY, -INFINITY, 1e-30f, -2.5f};
+    for (int trial = 0; trial < 300000; ++trial) {
+        const int m = 1 + static_cast<int>(rng() % (trial % 10 == 0 ? 60 : 12));
+        const int distinct = 1 + static_cast<int>(rng() % static_cast<unsigned>(m + 1));
+        std::vector<float> keys(static_cast<std::size_t>(m));
+        for (auto& k : keys) {
+            k = static_cast<float>(rng() % static_cast<unsigned>(distinct)) * 0.25f;
+            if (rng() % 16 == 0) k = specials[rng() % 6];
+        }
+        expect_as_exchange_sort(keys, "trial " + std::to_string(trial));
+    }
+    for (int trial = 0; trial < 40; ++trial) {
+        const int m = 200 + 100 * trial;
+        const unsigned distinct = trial % 4 == 3 ? static_cast<unsigned>(m) : 1u + trial % 4 * 7u;
+        std::vector<float> keys(static_cast<std::size_t>(m));
+        for (auto& k : keys) k = static_cast<float>(rng() % distinct);
+        if (trial % 5 == 4) std::sort(keys.begin(), keys.end());
+        expect_as_exchange_sort(keys, "long strip " + std::to_string(m));
+    }
+}
+
+// The numbering of real meshes is the one the exchange sort gave (these
+// checksums of the renumbered coordinates and elements were recorded with
+// it): graded meshes in strips across x and y and in the radius.
+TEST(Mesh2, NumberingOfRealMeshesKept)
+{
+    Quiet q;
+    struct Case {
+        const char* sample;
+        int irep, krep;
+        std::uint64_t sum;
+    };
+    const Case cases[] = {
+        {"wires:60:100", 0, 0, 7297382234514221270ULL},
+        {"wires:60:100", 1, 1, 18405170122936208794ULL},
+        {"gmagnet:40:50", 1, 1, 18269526771721411611ULL},
+        {"gmagnet:40:50", 0, 2, 1286128196135638980ULL},
+        {"blocks:80:73", 0, 0, 7149473359746530168ULL},
+    };
+    for (const auto& c : cases) {
+        files::ProblemData p = samples::sample(c.sample);
+        Mat2<int> k(p.nel, 9);
+        for (int e = 1; e <= p.nel; ++e)
+            for (int j = 1; j <= 5; ++j) k(e, j) = p.ktri(e, j);
+        Vec1<float> x(100000), y(100000);
+        for (int i = 1; i <= p.nno; ++i) x(i) = p.x(i), y(i) = p.y(i);
+        float xmin = x(1), xmax = x(1), ymin = y(1), ymax = y(1);
+        for (int i = 1; i <= p.nno; ++i)
+            xmin = std::min(xmin, x(i)), xmax = std::max(xmax, x(i)), ymin = std::min(ymin, y(i)), ymax = std::max(ymax, y(i));
+        int nno = p.nno;
+        mesh2::chgmesh(p.nel, nno, k, x, y, std::hypot(xmax - xmin, ymax - ymin), rules);
+        mesh2::renum(p.nel, nno, c.irep, c.krep, k, x, y, rules);
+        std::uint64_t h = 1469598103934665603ULL;
+        const auto mix = [&h](std::uint32_t v) {
+            for (int b = 0; b < 4; ++b) h = (h ^ ((v >> (8 * b)) & 0xffu)) * 1099511628211ULL;
+        };
+        for (int i = 1; i <= nno; ++i) {
+            std::uint32_t bx, by;
+            std::memcpy(&bx, &x(i), 4);
+            std::memcpy(&by, &y(i), 4);
+            mix(bx), mix(by);
+        }
+        for (int e = 1; e <= p.nel; ++e)
+            for (int j = 1; j <= 8; ++j) mix(static_cast<std::uint32_t>(k(e, j)));
+        EXPECT_EQ(h, c.sum) << c.sample << " irep " << c.irep << " krep " << c.krep << " (" << nno << " nodes)";
+    }
 }
 
 TEST(Mesh2, PolarKeyAtTheOrigin)
