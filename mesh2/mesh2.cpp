@@ -36,7 +36,13 @@ NodeIndex::NodeIndex(const Vec1<float>& x, const Vec1<float>& y, int n, float t,
     // part of a graded mesh).  Only the cells holding nodes are kept.
     size_ = 2.0 * tolmax;
     if (!(size_ > 0.0)) size_ = 1.0;
-    cells_.reserve(static_cast<std::size_t>(n) * 2);
+    std::size_t cap = 16;
+    while (cap < static_cast<std::size_t>(n) * 4) cap *= 2;  // room for the mid-side nodes to come
+    cell_.assign(cap, 0);
+    first_.assign(cap, 0);
+    last_.assign(cap, 0);
+    next_.reserve(static_cast<std::size_t>(n) * 4 + 1);
+    next_.assign(static_cast<std::size_t>(n) + 1, 0);
     for (int i = 1; i <= n; ++i) add(i);
 }
 
@@ -47,7 +53,45 @@ long long NodeIndex::cell_of(double cx, double cy) const
     return ix * 4000037LL + iy;
 }
 
-void NodeIndex::add(int node) { cells_[cell_of(x_(node), y_(node))].push_back(node); }
+std::size_t NodeIndex::slot_of(long long cell) const
+{
+    const std::size_t mask = cell_.size() - 1;
+    std::size_t s = static_cast<std::size_t>((static_cast<unsigned long long>(cell) * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+    while (first_[s] != 0 && cell_[s] != cell) s = (s + 1) & mask;
+    return s;
+}
+
+void NodeIndex::grow()
+{
+    std::vector<long long> cell(cell_.size() * 2, 0);
+    std::vector<int> first(cell.size(), 0), last(cell.size(), 0);
+    cell.swap(cell_), first.swap(first_), last.swap(last_);
+    for (std::size_t k = 0; k < cell.size(); ++k)
+        if (first[k] != 0) {
+            const std::size_t s = slot_of(cell[k]);
+            cell_[s] = cell[k], first_[s] = first[k], last_[s] = last[k];
+        }
+}
+
+void NodeIndex::add(int node)
+{
+    if (static_cast<std::size_t>(node) >= next_.size()) next_.resize(static_cast<std::size_t>(node) + 1, 0);
+    next_[static_cast<std::size_t>(node)] = 0;
+    const long long cell = cell_of(x_(node), y_(node));
+    std::size_t s = slot_of(cell);
+    if (first_[s] == 0) {
+        if ((used_ + 1) * 2 > cell_.size()) {
+            grow();
+            s = slot_of(cell);
+        }
+        ++used_;
+        cell_[s] = cell, first_[s] = node, last_[s] = node;
+        return;
+    }
+    // Nodes are added in increasing number: the chain stays ascending.
+    next_[static_cast<std::size_t>(last_[s])] = node;
+    last_[s] = node;
+}
 
 int NodeIndex::find(float xm, float ym) const
 {
@@ -56,9 +100,8 @@ int NodeIndex::find(float xm, float ym) const
     int best = 0;
     for (long long dx = -1; dx <= 1; ++dx)
         for (long long dy = -1; dy <= 1; ++dy) {
-            const auto it = cells_.find((ix + dx) * 4000037LL + (iy + dy));
-            if (it == cells_.end()) continue;
-            for (int i : it->second) {  // ascending within a cell
+            const std::size_t s = slot_of((ix + dx) * 4000037LL + (iy + dy));
+            for (int i = first_[s]; i != 0; i = next_[static_cast<std::size_t>(i)]) {  // ascending within a cell
                 if (best != 0 && i >= best) break;
                 if (igual(x_(i), y_(i), xm, ym, t_)) {
                     best = i;

@@ -11,7 +11,6 @@
 #include "common/table.hpp"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace mesh2 {
@@ -45,11 +44,19 @@ public:
 
 private:
     long long cell_of(double cx, double cy) const;
+    std::size_t slot_of(long long cell) const;  // the table slot holding a cell, or the empty one for it
+    void grow();
     const Vec1<float>& x_;
     const Vec1<float>& y_;
     float t_;
     double x0_, y0_, size_;
-    std::unordered_map<long long, std::vector<int>> cells_;
+    // The cells holding nodes in an open-addressed table (linear probing):
+    // each with its first and last node; next_ chains a cell's nodes in
+    // increasing number (0 ends a chain).
+    std::vector<long long> cell_;
+    std::vector<int> first_, last_;
+    std::vector<int> next_;
+    std::size_t used_ = 0;
 };
 
 // The same answer by the plain search over nodes 1..n (kept as the
