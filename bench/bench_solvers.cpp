@@ -9,14 +9,26 @@
 // multiply-adds of its factorisation a second, its flops, the fill (terms of
 // the factor over terms of the matrix) and the multiply-adds the band
 // elimination would have done on the same system.
+//
+// BM_GaussWires runs the direct solver's whole path but the reading and
+// writing of the problem file on the graded meshes of `nmsample
+// wires:104:100` (47,961 nodes, first order) and `wires:88:200` (19,881
+// nodes, 78,961 in second order), and reports each step's milliseconds: the
+// second-order mesh and its numbering, the store's pattern, the ordering
+// and symbolic factor, the assembly, and the factorisation with its solve
+// and refinement; its label names the BLAS library the factorisation runs
+// on (the one the libblas.so.3 alternative points to).
 #include "common/console.hpp"
 #include "examples/samples/gridproblem.hpp"
+#include "solver/elements2.hpp"
 #include "solver/iccg.hpp"
 #include "solver/nmstat.hpp"
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -155,6 +167,85 @@ BENCHMARK(BM_Gauss)
     ->Args({2, 1})
     ->Args({3, 1})
     // On a shared machine the fastest of the repetitions is the fairest figure.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->Unit(benchmark::kMillisecond);
+
+// The file of the BLAS routine the supernodal factorisation calls.
+std::string blas_library()
+{
+    Dl_info info{};
+    void* sym = ::dlsym(RTLD_DEFAULT, "dgemm_");
+    if (!sym || ::dladdr(sym, &info) == 0 || !info.dli_fname) return "BLAS not loaded";
+    char real[4096];
+    return ::realpath(info.dli_fname, real) ? std::string(real) : std::string(info.dli_fname);
+}
+
+void BM_GaussWires(benchmark::State& state)
+{
+    const bool second = state.range(0) == 2;
+    const files::ProblemData p = samples::sample(second ? "wires:88:200" : "wires:104:100");
+    std::ostringstream sink;
+    std::istringstream answers;
+    common::console().out = &sink;
+    common::console().in = &answers;
+    double ms[5] = {};
+    int nno = 0;
+    using clock = std::chrono::steady_clock;
+    const auto since = [](clock::time_point t0) { return std::chrono::duration<double>(clock::now() - t0).count(); };
+    for (auto _ : state) {
+        const auto start = clock::now();
+        auto t0 = start;
+        Run r;
+        reset_blocks();
+        load_tables(p, r);
+        bband.ior = second ? 2 : 1;
+        if (second) second_order(r);
+        ms[0] += since(t0);
+        bmater.matct(1) = 1;
+        bmater.xmui(1) = 1.0f;
+        tipoc.tipo(1) = "LIN";
+        r.ikind = 1;
+        answers.clear();
+        answers.str("1\n");
+        datafon(r.nel, 0, 10);
+        t0 = clock::now();
+        r.mb = band(r.nel, 0, r.nno);
+        store_pattern(r.nel, 0, r.nno);
+        ms[1] += since(t0);
+        t0 = clock::now();
+        gauss_analyse(r.nno);
+        ms[2] += since(t0);
+        result.vv.resize(r.nno);
+        result.vvac.resize(r.nno);
+        result.vdr.resize(r.nno);
+        t0 = clock::now();
+        zero(r.nno, r.mb);
+        if (second) formsec(r.nel, 0, 1, 1, 0, 0, 4, 0);
+        else form(r.nel, 0, 1, 1, 0, 0, 4, 0);
+        cofron(r.nfron, r.nno, 0, 1, 0, r.mb);
+        ms[3] += since(t0);
+        t0 = clock::now();
+        resol(r.nno, r.mb, 0, r.nfron, 0);
+        ms[4] += since(t0);
+        state.SetIterationTime(since(start));
+        nno = r.nno;
+        sink.str("");
+    }
+    const double n = static_cast<double>(state.iterations()) / 1000.0;
+    const char* names[5] = {"mesh2_ms", "pattern_ms", "analyse_ms", "assemble_ms", "factor_solve_ms"};
+    for (int k = 0; k < 5; ++k) state.counters[names[k]] = ms[k] / n;
+    state.counters["nodes"] = nno;
+    state.counters["passes"] = sscopy.passes;
+    state.counters["factor_flops"] = gauss_stats.flops;
+    state.counters["fill"] = gauss_stats.lnz / gauss_stats.anz;
+    state.counters["madd_per_s"] = gauss_stats.flops / 2.0 / (ms[4] / n / 1000.0);
+    state.SetLabel(blas_library());
+}
+BENCHMARK(BM_GaussWires)
+    ->ArgName("order")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
 

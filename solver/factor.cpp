@@ -15,8 +15,11 @@
 
 #include <suitesparse/cholmod.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -37,9 +40,27 @@ struct Chol {
 };
 Chol chol;
 
+// CHOLMOD built with OpenMP opens a parallel region for the copy of every
+// large supernode: tens of thousands of wake-ups and waits of its threads
+// for work of microseconds, more than the work itself on two shared cores
+// (79,000 second-order nodes: 90,000 futex calls and a fifth of the run's
+// time).  Its regions run on the calling thread alone; the multiply-adds
+// stay in the BLAS.  The OpenMP runtime is the one CHOLMOD brought in, found
+// at run time: a CHOLMOD without OpenMP has none and nothing is done.
+void serial_openmp()
+{
+    void* sym = ::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels");
+    if (!sym) return;
+    void (*set_levels)(int) = nullptr;
+    static_assert(sizeof(set_levels) == sizeof(sym));
+    std::memcpy(&set_levels, &sym, sizeof(sym));
+    set_levels(0);
+}
+
 void start()
 {
     if (chol.started) return;
+    serial_openmp();
     cholmod_start(&chol.c);
     chol.c.print = 0;  // the run's console says what went wrong, CHOLMOD does not
     chol.started = true;
