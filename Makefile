@@ -8,13 +8,15 @@ CLANG_BUILD ?= build-clang
 JOBS  ?= $(shell nproc)
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# Debian packages the build, the tests and the demo need.
+# Debian packages the build, the tests and the demo need.  OpenBLAS (serial:
+# the factorisation's supernodes are too small to share between threads)
+# takes over the libblas.so.3 alternative that CHOLMOD calls.
 PACKAGES = cmake make g++ gfortran libgtest-dev libgmock-dev googletest libbenchmark-dev \
            libx11-dev libxft-dev fonts-liberation pkg-config libpng-dev xvfb xdotool \
            libxtst-dev libxfixes-dev \
            ghostscript hp2xx clang libclang-rt-14-dev \
            libgmsh-dev gmsh python3-gmsh paraview python3-paraview python3-numpy \
-           libsuitesparse-dev \
+           libsuitesparse-dev libopenblas0-serial \
            gnuplot-nox slurm-wlm munge
 
 .PHONY: all deps build clang test demo clean
