@@ -241,26 +241,55 @@ files::ProblemData magnet()
 // A coaxial capacitor (plane, millimetres): epoxy (er 4, material 15)
 // between an inner conductor of radius 10 mm at 100 V and an outer one of
 // radius 30 mm at 0 V; a full ring of nr x nt quadrilaterals (the row of
-// nodes at 360 degrees is the one at 0).  C = 2 pi eps0 er / ln 3 per metre.
-files::ProblemData coax(int nr, int nt)
+// nodes at 360 degrees is the one at 0).  C = 2 pi eps0 er / ln 3 per metre
+// (for circles; the mesh's conductors are polygons of nt sides).  With
+// k > 1 each cell is cut into k x k on the same polygons: a finer mesh of
+// the same geometry.  The imposed lines close on their first node, so that
+// a second-order mesh imposes the mid-side node of the last side too.
+files::ProblemData coax(int nr, int nt, int k = 1)
 {
     Grid g;
     g.fatul = 1000.0f;
-    g.polar = true;
-    g.xs = spaced(10.0f, 30.0f, nr);
-    g.ys = spaced(0.0f, 360.0f, nt);
+    g.polar = k == 1;
+    g.xs = k == 1 ? spaced(10.0f, 30.0f, nr) : spaced(0.0f, static_cast<float>(nr * k), nr * k);
+    g.ys = k == 1 ? spaced(0.0f, 360.0f, nt) : spaced(0.0f, static_cast<float>(nt * k), nt * k);
     g.material = [](float, float) { return 15; };
     files::ProblemData p = mesh(g);
-    const int nx = nr + 1, last = node_at(g, 0, nt);
+    if (k > 1) {
+        // Node (i, j) of the fine grid, bilinear in its cell of the polygons.
+        auto corner = [&](int i, int j, double& x, double& y) {
+            const double r = 10.0 + 20.0 * i / nr, t = 2.0 * 3.14159265358979 * j / nt;
+            x = r * std::cos(t), y = r * std::sin(t);
+        };
+        for (int n = 1; n <= p.nno; ++n) {
+            const int fi = static_cast<int>(p.x(n) + 0.5f), fj = static_cast<int>(p.y(n) + 0.5f);
+            const int i = std::min(fi / k, nr - 1), j = std::min(fj / k, nt - 1);
+            const double a = static_cast<double>(fi - i * k) / k, b = static_cast<double>(fj - j * k) / k;
+            double x00, y00, x10, y10, x11, y11, x01, y01;
+            corner(i, j, x00, y00);
+            corner(i + 1, j, x10, y10);
+            corner(i + 1, j + 1, x11, y11);
+            corner(i, j + 1, x01, y01);
+            p.x(n) = static_cast<float>((1 - a) * (1 - b) * x00 + a * (1 - b) * x10 + a * b * x11 + (1 - a) * b * x01);
+            p.y(n) = static_cast<float>((1 - a) * (1 - b) * y00 + a * (1 - b) * y10 + a * b * y11 + (1 - a) * b * y01);
+        }
+    }
+    const int nx = nr * k + 1, last = node_at(g, 0, nt * k);
     for (int e = 1; e <= p.nel; ++e)
         for (int j = 1; j <= 4; ++j)
             if (p.ktri(e, j) >= last) p.ktri(e, j) = p.ktri(e, j) - last + 1;
     p.nno -= nx;
     p.x.extend(p.nno);
     p.y.extend(p.nno);
-    auto radius = [](float x, float y) { return std::sqrt(x * x + y * y); };
-    impose(p, 100.0f, [&](float x, float y) { return std::fabs(radius(x, y) - 10.0f) < 1e-3f; });
-    impose(p, 0.0f, [&](float x, float y) { return std::fabs(radius(x, y) - 30.0f) < 1e-3f; });
+    files::BoundaryLine in, out;
+    in.vi = 100.0f;
+    for (int n = 1; n <= p.nno; ++n) {
+        if ((n - 1) % nx == 0) in.nodes.push_back(n);
+        if ((n - 1) % nx == nr * k) out.nodes.push_back(n);
+    }
+    in.nodes.push_back(in.nodes.front());
+    out.nodes.push_back(out.nodes.front());
+    p.lines = {in, out};
     p.regions.clear();
     files::Region r;
     r.mat = 15;
@@ -447,6 +476,10 @@ files::ProblemData sample(const std::string& name)
             if (p.ktri(e, 5) == 16) p.ktri(e, 5) = a;
         return p;
     }
+    int c = 0;
+    if (std::sscanf(name.c_str(), "coax:%d:%d:%d", &a, &b, &c) == 3 && a >= 1 && b >= 3 && c >= 1 &&
+        static_cast<long>(a) * b * c * c <= 100000)
+        return coax(a, b, c);
     if (std::sscanf(name.c_str(), "coax:%d:%d", &a, &b) == 2 && a >= 1 && b >= 3 && a * b <= 100000) return coax(a, b);
     float h = 0.0f;
     if (std::sscanf(name.c_str(), "bigpair:%f", &h) == 1 && h >= 0.1f && h <= 5.0f) return bigpair(h);

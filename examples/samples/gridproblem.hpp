@@ -50,7 +50,8 @@ bool write(const files::ProblemData& p, const std::string& path);
 
 // The bundled samples by name: "capacitor", "solenoid", "ccore", "magnet",
 // "pair" (two parallel conductors), "coax" (a coaxial capacitor; coax:NR:NT
-// with NR x NT cells), "bigpair" (a go-and-return pair of wires 30 mm apart
+// with NR x NT cells, coax:NR:NT:K each cut into K x K on the same
+// polygons), "bigpair" (a go-and-return pair of wires 30 mm apart
 // in a 2 m box; bigpair:H with cells of H mm near the wires);
 // and for limit tests "nodes:N" (a grid of exactly N nodes) and "band:MB:N"
 // (N nodes, half band width MB, every node imposed); "blocks:NX:NY" a large
