@@ -305,26 +305,59 @@ double electric_energy(const Solution& s)
 
 // ---- recovered field and error estimate ----
 
+namespace {
+
+// The field of a second-order element at its own node j.  On the axis of an
+// axisymmetric problem the element has no field of its own (B = grad(2 pi r
+// A) / 2 pi r with r = 0): it is taken a fifth of the way to the element's
+// centre instead.
+void field_at_node(const Solution& s, int e, int j, mesh2::ShapeData<double>& sd, double& gx, double& gy)
+{
+    static const double tri_uv[6][2] = {{0, 0}, {0.5, 0}, {1, 0}, {0.5, 0.5}, {0, 1}, {0, 0.5}};
+    static const double quad_uv[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+    const bool tri = node_count(s, e) == 6;
+    const double c = tri ? 1.0 / 3.0 : 0.0;
+    const double f = axi_vector(s) && std::fabs(node_y(s, node_of(s, e, j))) < 1.0e-12 ? 0.8 : 1.0;
+    const double u = (tri ? tri_uv[j][0] : quad_uv[j][0]) * f + c * (1.0 - f);
+    const double v = (tri ? tri_uv[j][1] : quad_uv[j][1]) * f + c * (1.0 - f);
+    IntPoint p;
+    second_point(s, e, u, v, 1.0, sd, p);
+    gx = p.hx, gy = p.hy;
+}
+
+} // namespace
+
+// The element fields averaged at each node over the elements around it,
+// weighted by their areas: a first-order element's mean field at its
+// corners; a second-order element's own field at each of its nodes, corner
+// and mid-side, so that the recovered field interpolated back with the
+// element's shape functions is of the element's own order.  The average is
+// taken per material, and in second order per source too: the field's
+// derivatives jump where the material or the current density does, and an
+// average across would blur the jump into an error the solution does not
+// have.
 Recovered recover(const Solution& s)
 {
     Recovered rec;
     const std::size_t n = static_cast<std::size_t>(s.ne) * 8;
     rec.gx.assign(n, 0.0);
     rec.gy.assign(n, 0.0);
+    auto region = [&](int e) {
+        int src = 0;
+        if (s.ior == 2 && s.cotri) {
+            const float c = (*s.cotri)(e);
+            src = rounded_source(c) * (c < 0.0f ? -1 : 1);
+        }
+        return static_cast<std::uint64_t>(element_material(s, e) * 128 + src + 64);
+    };
+    auto key = [&](int node, int e) { return static_cast<std::uint64_t>(node) * 4096u + region(e); };
     struct Acc {
         double sx = 0, sy = 0, w = 0;
     };
     std::unordered_map<std::uint64_t, Acc> acc;
     acc.reserve(static_cast<std::size_t>(s.ne) * 2);
-    auto key = [](int node, int m) { return static_cast<std::uint64_t>(node) * 64u + static_cast<std::uint64_t>(m); };
     std::vector<IntPoint> pts;
     static thread_local mesh2::ShapeData<double> sd;
-    // The local coordinates of the second-order nodes, a hair inside the
-    // element (a node on the axis has no field of its own there).
-    const double tri_uv[6][2] = {{0, 0}, {0.5, 0}, {1, 0}, {0.5, 0.5}, {0, 1}, {0, 0.5}};
-    const double quad_uv[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
-    // Field of element e at its local node j.
-    std::vector<double> fx(n, 0.0), fy(n, 0.0), we(static_cast<std::size_t>(s.ne) + 1, 0.0);
     for (int e = 1; e <= s.ne; ++e) {
         element_points(s, e, pts);
         double a = 0.0, gx = 0.0, gy = 0.0;
@@ -333,45 +366,30 @@ Recovered recover(const Solution& s)
             gx += p.hx * p.da;
             gy += p.hy * p.da;
         }
-        we[static_cast<std::size_t>(e)] = std::fabs(a);
-        const int nn = node_count(s, e);
-        for (int j = 0; j < nn; ++j) {
-            const std::size_t i = static_cast<std::size_t>((e - 1) * 8 + j);
-            if (s.ior == 1 || a == 0.0) {
-                fx[i] = a != 0.0 ? gx / a : 0.0;
-                fy[i] = a != 0.0 ? gy / a : 0.0;
-                continue;
-            }
-            const bool tri = nn == 6;
-            const double cu = tri ? 1.0 / 3.0 : 0.0, cv = cu;
-            const double u = (tri ? tri_uv[j][0] : quad_uv[j][0]) * 0.99 + cu * 0.01;
-            const double v = (tri ? tri_uv[j][1] : quad_uv[j][1]) * 0.99 + cv * 0.01;
-            IntPoint p;
-            second_point(s, e, u, v, 1.0, sd, p);
-            fx[i] = p.hx;
-            fy[i] = p.hy;
-        }
-    }
-    for (int e = 1; e <= s.ne; ++e) {
-        const int m = element_material(s, e);
-        const double w = we[static_cast<std::size_t>(e)];
+        const double w = std::fabs(a);
         for (int j = 0; j < node_count(s, e); ++j) {
             const std::size_t i = static_cast<std::size_t>((e - 1) * 8 + j);
-            Acc& c = acc[key(node_of(s, e, j), m)];
-            c.sx += fx[i] * w;
-            c.sy += fy[i] * w;
+            if (s.ior == 1 || a == 0.0) {
+                rec.gx[i] = a != 0.0 ? gx / a : 0.0;
+                rec.gy[i] = a != 0.0 ? gy / a : 0.0;
+            } else {
+                field_at_node(s, e, j, sd, rec.gx[i], rec.gy[i]);
+            }
+            Acc& c = acc[key(node_of(s, e, j), e)];
+            c.sx += rec.gx[i] * w;
+            c.sy += rec.gy[i] * w;
             c.w += w;
         }
     }
-    for (int e = 1; e <= s.ne; ++e) {
-        const int m = element_material(s, e);
+    for (int e = 1; e <= s.ne; ++e)
         for (int j = 0; j < node_count(s, e); ++j) {
             const std::size_t i = static_cast<std::size_t>((e - 1) * 8 + j);
-            const Acc& c = acc[key(node_of(s, e, j), m)];
-            rec.gx[i] = c.w > 0.0 ? c.sx / c.w : fx[i];
-            rec.gy[i] = c.w > 0.0 ? c.sy / c.w : fy[i];
+            const Acc& c = acc[key(node_of(s, e, j), e)];
+            if (c.w > 0.0) {
+                rec.gx[i] = c.sx / c.w;
+                rec.gy[i] = c.sy / c.w;
+            }
         }
-    }
     return rec;
 }
 

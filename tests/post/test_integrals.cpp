@@ -51,6 +51,19 @@ files::ProblemData air_box(float h, std::vector<Conductor> cs, bool triangles, f
     return p;
 }
 
+// Grid lines of evenly spaced stretches (end, intervals) from start, each
+// interval cut into k.
+std::vector<float> refined(std::initializer_list<std::pair<float, int>> pts, float start, int k)
+{
+    std::vector<float> v{start};
+    float a = start;
+    for (const auto& [b, n] : pts) {
+        for (int i = 1; i <= n * k; ++i) v.push_back(a + (b - a) * static_cast<float>(i) / static_cast<float>(n * k));
+        a = b;
+    }
+    return v;
+}
+
 int set_line(std::initializer_list<std::pair<float, float>> pts)
 {
     int i = 0;
@@ -85,8 +98,13 @@ TEST(PostIntegrals, EnergyIsHalfLI2)
             EXPECT_EQ(w, wc);
             const post::Inductance l = post::inductance(r, 0.0f, 1, 1, 10.0f, 10.0f, 1.0f);
             const double li2 = 0.5 * l.l * l.current * l.current;
-            // Second-order triangles: 1.3e-4, the residual of the solver's
-            // 32-bit elimination (u'(Ku - F)); the rest to 1e-4.
+            // Both figures are the exact integrals of the stored potentials
+            // (W = a'Ka / 2, the linkage a'F with the solver's own load
+            // rule, each to 1e-7); the potentials solve the solver's
+            // matrix as assembled in 32 bits, whose quadratic form is
+            // 1.3e-4 off the exact one on the second-order triangles (4e-5
+            // on the quadrilaterals, 1e-5 first order): W and 1/2 L I^2
+            // part by that much.
             EXPECT_NEAR(w, li2, (tri && order == 2 ? 2e-4 : 1e-4) * w);
             std::cout << "[ figures  ] " << (tri ? "triangles" : "quadrilaterals") << " order " << order << ": W " << w
                       << " J/m, 1/2 L I^2 " << li2 << " (" << (w - li2) / w << ")\n";
@@ -283,42 +301,88 @@ TEST(PostIntegrals, CoaxialCapacitor)
               << post::energy_error(r) << "\n";
 }
 
-// The energy's error estimate brackets the true error of a first-order
-// solution (against the closed form or a fine second-order reference)
-// within a factor of 2.  (Second order: the nodal-average recovery
-// under-estimates about sixfold on the conductor; not claimed.)
+// The energy's error estimate brackets the true error of first- and
+// second-order solutions within a factor of 2: the true error against the
+// closed form's geometry refined (the coaxial capacitor on its own polygons,
+// every cell cut into 6 x 6) or a fine second-order reference of the same
+// problem (every cell cut into 3 x 3), converged to a tenth of the error
+// measured.  A current-driven solution's energy is taken as int(A J) - W,
+// the energy functional at the solution: exact to the square of the
+// potentials' error, where W alone carries the 32-bit round-off of the
+// solver's assembled matrix (1e-4 of W on fine second-order meshes, more
+// than a second-order solution's error).
 TEST(PostIntegrals, ErrorEstimateBracketsTheTrueError)
 {
-    auto check = [](const char* what, double w, double ref, double est) {
-        const double truth = std::fabs(ref - w) / std::fabs(ref);
-        EXPECT_GT(est, truth / 2) << what;
-        EXPECT_LT(est, truth * 2) << what;
-        std::cout << "[ figures  ] " << what << ": true error " << truth << ", estimate " << est << " (ratio "
-                  << est / truth << ")\n";
+    struct Figures {
+        double w, est;
     };
-    // The coaxial capacitor, coarse, first order: 1/2 C V^2.
-    {
-        const double c = 2 * M_PI * post::eps0 * 4.0 / std::log(3.0);
-        const auto s = fixture::solve("coax", samples::sample("coax:4:48"), "\n\nS\n\n\nG\n");
+    // Magnetic: the elements of source 1 at 1 A/mm2 (axi: axisymmetric).
+    auto magnetic = [](const files::ProblemData& p, int order, bool axi) {
+        const auto s = fixture::solve("est", p, std::string(order == 2 ? "S\n" : "\n") + "\n" + (axi ? "A\n" : "\n") +
+                                                    "\nG\n1\n");
+        const post::Run r = loaded(s.file, "\n");
+        const post::Solution so = post::solution_of(r);
+        double w, wc;
+        EXPECT_TRUE(post::magnetic_energy(so, w, wc));
+        return Figures{1.0e6 * post::coil_sums(so, 1).phr - w, post::energy_error(so).relative()};
+    };
+    auto electric = [](const files::ProblemData& p, int order) {
+        const auto s = fixture::solve("est", p, std::string(order == 2 ? "S\n" : "\n") + "\nS\n\n\nG\n");
         const post::Run r = loaded(s.file, "E\n\n");
-        check("coax 4 x 48, order 1", post::electric_energy(r), 0.5 * c * 1e4, post::energy_error(r));
-        const auto t = fixture::solve("coax", samples::sample("coax:8:24"), "\n\nS\n\n\nG\n");
-        const post::Run q = loaded(t.file, "E\n\n");
-        check("coax 8 x 24, order 1", post::electric_energy(q), 0.5 * c * 1e4, post::energy_error(q));
-    }
-    // A conductor in air: coarse first and second order against a fine
-    // second-order reference.
-    // A 4 x 4 mm conductor on the grid lines of every cell size used.
-    const auto coil = [](float h) { return air_box(h, {{-1.0f, -1.0f, 1.0f}}, false); };
-    float ref, wc;
+        return Figures{post::electric_energy(r), post::energy_error(r)};
+    };
+    auto check = [](const std::string& what, const Figures& f, double ref, double ref_error) {
+        const double truth = std::fabs(ref - f.w) / std::fabs(ref);
+        EXPECT_LT(ref_error, truth / 10) << what;
+        EXPECT_GT(f.est, truth / 2) << what;
+        EXPECT_LT(f.est, truth * 2) << what;
+        std::cout << "[ figures  ] " << what << ": true error " << truth << ", estimate " << f.est << " (ratio "
+                  << f.est / truth << ")\n";
+    };
+    // The coaxial capacitor, 4 x 48 cells.
     {
-        const post::Run r = solved(coil(1.0f), 2, "1\n");
-        ASSERT_TRUE(post::energy_sums(r, ref, wc));
+        const Figures fine = electric(samples::sample("coax:4:48:6"), 2);
+        const double drift = std::fabs(electric(samples::sample("coax:4:48:4"), 2).w - fine.w) / fine.w;
+        for (int order : {1, 2})
+            check("coax 4 x 48, order " + std::to_string(order), electric(samples::sample("coax:4:48"), order), fine.w,
+                  drift);
     }
-    const post::Run r = solved(coil(2.0f), 1, "1\n");
-    float w;
-    ASSERT_TRUE(post::energy_sums(r, w, wc));
-    check("conductor, cells 2 mm, order 1", w, ref, post::energy_error(r));
+    // A 4 x 4 mm conductor in a 300 mm air box, cells of 2 mm around it.
+    {
+        const auto conductor = [](int k) {
+            samples::Grid g;
+            g.fatul = 1000.0f;
+            g.xs = refined({{-60.0f, 5}, {-25.0f, 9}, {25.0f, 25}, {60.0f, 9}, {150.0f, 5}}, -150.0f, k);
+            g.ys = g.xs;
+            g.source = [](float x, float y) { return std::fabs(x + 1.0f) < 2.0f && std::fabs(y + 1.0f) < 2.0f; };
+            files::ProblemData p = samples::mesh(g);
+            samples::box(p, 150.0f);
+            return p;
+        };
+        const double fine = magnetic(conductor(3), 2, false).w;
+        const double drift = std::fabs(magnetic(conductor(2), 2, false).w - fine) / fine;
+        for (int order : {1, 2})
+            check("conductor, order " + std::to_string(order), magnetic(conductor(1), order, false), fine, drift);
+    }
+    // The axisymmetric solenoid.
+    {
+        const auto solenoid = [](int k) {
+            samples::Grid g;
+            g.fatul = 1000.0f;
+            g.xs = refined({{100.0f, 20}, {250.0f, 15}}, 0.0f, k);
+            g.ys = refined({{20.0f, 8}, {25.0f, 2}, {60.0f, 7}, {150.0f, 6}}, 0.0f, k);
+            g.source = [](float x, float y) { return x < 100.0f && y > 20.0f && y < 25.0f ? 1.0f : 0.0f; };
+            files::ProblemData p = samples::mesh(g);
+            samples::impose(p, 0.0f, [](float, float y) { return std::fabs(y) < 1e-4f; });
+            samples::impose(p, 0.0f, [](float x, float) { return std::fabs(x - 250.0f) < 1e-4f; });
+            samples::impose(p, 0.0f, [](float, float y) { return std::fabs(y - 150.0f) < 1e-4f; });
+            return p;
+        };
+        const double fine = magnetic(solenoid(3), 2, true).w;
+        const double drift = std::fabs(magnetic(solenoid(2), 2, true).w - fine) / fine;
+        for (int order : {1, 2})
+            check("solenoid, order " + std::to_string(order), magnetic(solenoid(1), order, true), fine, drift);
+    }
 }
 
 // A polar line is cut where its chords cross the sides of the elements: its
