@@ -7,7 +7,8 @@
 // closed line of four segments (cut where it crosses the elements, each
 // piece located in the mesh) with the weighted stress over its band, the
 // energy and coenergy, an inductance, the energy's error estimate and the
-// Laplace force on a conductor and its source.
+// Laplace force on a conductor and its source; last, the error estimate of
+// the second-order result.
 #include "common/console.hpp"
 #include "examples/samples/solved.hpp"
 #include "graphics/gkn.hpp"
@@ -172,6 +173,17 @@ void BM_EnergyErrorEstimate(benchmark::State& st)
     st.counters["triangles"] = r.nea;
 }
 
+// The same on the second-order result (its own nodes averaged, the 7- and
+// 9-point rules); last, since it loads the second-order case in place of the
+// largest first-order one.
+void BM_EnergyErrorEstimateSecondOrder(benchmark::State& st)
+{
+    static post::Run r = load("big2");
+    for (auto _ : st) benchmark::DoNotOptimize(post::energy_error(r));
+    st.counters["elements"] = r.ne;
+    st.counters["nodes"] = r.nns;
+}
+
 // The Laplace force on the conductor under a click and on its whole source.
 void BM_ConductorForce(benchmark::State& st)
 {
@@ -193,4 +205,5 @@ BENCHMARK(BM_EnergyAndCoenergy)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Inductance)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EnergyErrorEstimate)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ConductorForce)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnergyErrorEstimateSecondOrder)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();
