@@ -1,21 +1,247 @@
 // Conjugate gradients preconditioned by an incomplete LDL^T factorisation
 // with the sparsity of the matrix (no fill-in).
 //
-// The constrained band store is compressed into rows of its lower triangle,
-// each in increasing column order with the diagonal last; the values take the
-// first positions of the band store.  Vectors are 64-bit.
+// The constrained store is compressed into rows of its lower triangle, each
+// in increasing column order with the diagonal last.  Vectors are 64-bit.
+//
+// On a second-order mesh the incomplete factorisation alone needs about as
+// many iterations as the mesh has nodes along a side (a thousand on the
+// graded meshes of 80,000 nodes): it smooths the error locally, but the
+// smooth part of the error, spread over the whole mesh, shrinks a little at
+// each iteration only.  That part is what the first-order functions of the
+// corner nodes describe, so the preconditioner adds to the incomplete
+// solve a correction in the space of those functions: the residual is
+// restricted to the corner nodes (a mid-side node shares its residual
+// equally between the two corners of its side), the first-order system of
+// the corners (the Galerkin product P^T A P, a quarter of the unknowns, a
+// sparse factorisation of a few milliseconds) is solved exactly, and its
+// solution interpolated back (a mid-side node takes the mean of its two
+// corners).  The iterations then no longer grow with the size of the mesh.
 #include "iccg.hpp"
 
 #include "common/console.hpp"
 #include "common/numfmt.hpp"
 
+#include <suitesparse/cholmod.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace solver {
 
 iccg_block iccg;
+
+namespace {
+
+// The first-order space of the corner nodes of a second-order mesh.
+struct Coarse {
+    bool active = false;
+    int n = 0;                    // corner unknowns
+    std::vector<int> to;          // two a fine equation: its corners (-1: none)
+    std::vector<double> w;        // and their weights
+    cholmod_common c{};
+    bool started = false;
+    cholmod_factor* l = nullptr;
+    cholmod_dense* rc = nullptr;  // the restricted residual
+    cholmod_dense* yc = nullptr;  // the corner solution
+    cholmod_dense* ws1 = nullptr; // CHOLMOD's work space of the solves
+    cholmod_dense* ws2 = nullptr;
+};
+Coarse coarse;
+
+void coarse_release()
+{
+    coarse.active = false;
+    if (!coarse.started) return;
+    if (coarse.l) cholmod_free_factor(&coarse.l, &coarse.c);
+    for (auto** d : {&coarse.rc, &coarse.yc, &coarse.ws1, &coarse.ws2})
+        if (*d) cholmod_free_dense(d, &coarse.c);
+    coarse.to = {};
+    coarse.w = {};
+}
+
+// The corner space of a second-order mesh and the factor of its system;
+// false (and the plain incomplete factorisation) for a first-order mesh or
+// when the corner system cannot be factorised.
+bool coarse_setup(int nno, int nequ, const int* ligpk, const int* kolpk, const float* sympk)
+{
+    coarse_release();
+    if (bband.ior != 2 || nequ == 0) return false;
+    const auto& k = bdados.ktri;
+    // Each node's role (1 corner, 2 mid-side) and a mid-side node's corners.
+    std::vector<char> role(static_cast<std::size_t>(nno) + 1, 0);
+    std::vector<int> end1(static_cast<std::size_t>(nno) + 1, 0), end2(static_cast<std::size_t>(nno) + 1, 0);
+    for (int e = 1; e <= k.rows(); ++e) {
+        if (k(e, 1) == 0) continue;
+        const int n = k(e, 7) != 0 ? 8 : 6;
+        for (int j = 0; j < n; j += 2) role[static_cast<std::size_t>(k(e, j + 1))] = 1;
+        for (int j = 1; j < n; j += 2) {
+            const auto m = static_cast<std::size_t>(k(e, j + 1));
+            if (role[m] == 1) continue;
+            role[m] = 2;
+            end1[m] = k(e, j);
+            end2[m] = k(e, (j + 1) % n + 1);
+        }
+    }
+    const auto& nced = iccg.nced;
+    std::vector<int> corner(static_cast<std::size_t>(nno) + 1, -1);
+    int nc = 0;
+    for (int i = 1; i <= nno; ++i)
+        if (role[static_cast<std::size_t>(i)] == 1 && nced(i) > 0) corner[static_cast<std::size_t>(i)] = nc++;
+    if (nc == 0) return false;
+    coarse.n = nc;
+    coarse.to.assign(2 * static_cast<std::size_t>(nequ), -1);
+    coarse.w.assign(2 * static_cast<std::size_t>(nequ), 0.0);
+    for (int i = 1; i <= nno; ++i) {
+        if (nced(i) <= 0) continue;
+        const auto e = 2 * static_cast<std::size_t>(nced(i) - 1);
+        const auto ui = static_cast<std::size_t>(i);
+        if (role[ui] == 1) {
+            coarse.to[e] = corner[ui];
+            coarse.w[e] = 1.0;
+        } else if (role[ui] == 2) {
+            coarse.to[e] = corner[static_cast<std::size_t>(end1[ui])];
+            coarse.to[e + 1] = corner[static_cast<std::size_t>(end2[ui])];
+            coarse.w[e] = coarse.w[e + 1] = 0.5;
+        }
+    }
+
+    // P^T A P, column by column of its lower triangle: column R gathers,
+    // for each fine equation e restricted to R, the terms of row e of A
+    // (the lower triangle's row and its upper part, the lower triangle's
+    // column) interpolated from the corners c >= R.
+    std::vector<int> ustart(static_cast<std::size_t>(nequ) + 1, 0);
+    for (int i = 1; i <= nequ; ++i)
+        for (int s = ligpk[i - 1]; s < ligpk[i] - 1; ++s) ++ustart[static_cast<std::size_t>(kolpk[s - 1])];
+    for (int e = 1; e <= nequ; ++e) ustart[static_cast<std::size_t>(e)] += ustart[static_cast<std::size_t>(e - 1)];
+    std::vector<int> ucol(static_cast<std::size_t>(ustart[static_cast<std::size_t>(nequ)]));
+    std::vector<float> uval(ucol.size());
+    {
+        std::vector<int> at(ustart.begin(), ustart.end() - 1);
+        for (int i = 1; i <= nequ; ++i)
+            for (int s = ligpk[i - 1]; s < ligpk[i] - 1; ++s) {
+                const int k2 = at[static_cast<std::size_t>(kolpk[s - 1] - 1)]++;
+                ucol[static_cast<std::size_t>(k2)] = i;
+                uval[static_cast<std::size_t>(k2)] = sympk[s - 1];
+            }
+    }
+    // The fine equations restricted to each corner, with their weights.
+    const int* to = coarse.to.data();
+    const double* w = coarse.w.data();
+    std::vector<int> rstart(static_cast<std::size_t>(nc) + 1, 0);
+    for (std::size_t k2 = 0; k2 < coarse.to.size(); ++k2)
+        if (to[k2] >= 0) ++rstart[static_cast<std::size_t>(to[k2]) + 1];
+    for (int c = 0; c < nc; ++c) rstart[static_cast<std::size_t>(c) + 1] += rstart[static_cast<std::size_t>(c)];
+    std::vector<int> rfrom(static_cast<std::size_t>(rstart[static_cast<std::size_t>(nc)]));
+    {
+        std::vector<int> at(rstart.begin(), rstart.end() - 1);
+        for (std::size_t k2 = 0; k2 < coarse.to.size(); ++k2)
+            if (to[k2] >= 0) rfrom[static_cast<std::size_t>(at[static_cast<std::size_t>(to[k2])]++)] = static_cast<int>(k2);
+    }
+    std::vector<int> cp(static_cast<std::size_t>(nc) + 1, 0), ci;
+    std::vector<double> cx, acc(static_cast<std::size_t>(nc), 0.0);
+    std::vector<char> seen(static_cast<std::size_t>(nc), 0);
+    std::vector<int> list;
+    ci.reserve(static_cast<std::size_t>(nc) * 8);
+    cx.reserve(static_cast<std::size_t>(nc) * 8);
+    for (int r = 0; r < nc; ++r) {
+        list.clear();
+        for (int k2 = rstart[static_cast<std::size_t>(r)]; k2 < rstart[static_cast<std::size_t>(r) + 1]; ++k2) {
+            const int slot = rfrom[static_cast<std::size_t>(k2)];
+            const int e = slot / 2 + 1;  // the fine equation, from 1
+            const double wr = w[slot];
+            auto add = [&](int j, double a) {
+                for (int q = 0; q < 2; ++q) {
+                    const int c = to[2 * (j - 1) + q];
+                    if (c < r) continue;
+                    if (!seen[static_cast<std::size_t>(c)]) {
+                        seen[static_cast<std::size_t>(c)] = 1;
+                        list.push_back(c);
+                    }
+                    acc[static_cast<std::size_t>(c)] += wr * w[2 * (j - 1) + q] * a;
+                }
+            };
+            for (int s = ligpk[e - 1]; s < ligpk[e]; ++s) add(kolpk[s - 1], sympk[s - 1]);
+            for (int s = ustart[static_cast<std::size_t>(e - 1)]; s < ustart[static_cast<std::size_t>(e)]; ++s)
+                add(ucol[static_cast<std::size_t>(s)], uval[static_cast<std::size_t>(s)]);
+        }
+        std::sort(list.begin(), list.end());
+        for (int c : list) {
+            ci.push_back(c);
+            cx.push_back(acc[static_cast<std::size_t>(c)]);
+            acc[static_cast<std::size_t>(c)] = 0.0;
+            seen[static_cast<std::size_t>(c)] = 0;
+        }
+        cp[static_cast<std::size_t>(r) + 1] = static_cast<int>(ci.size());
+    }
+    ustart = {};
+    ucol = {};
+    uval = {};
+    if (!coarse.started) {
+        cholmod_start(&coarse.c);
+        coarse.c.print = 0;
+        coarse.started = true;
+    }
+    cholmod_sparse* ac = cholmod_allocate_sparse(static_cast<std::size_t>(nc), static_cast<std::size_t>(nc),
+                                                 ci.size(), 1, 1, -1, CHOLMOD_REAL, &coarse.c);
+    if (!ac) return false;
+    std::copy(cp.begin(), cp.end(), static_cast<int*>(ac->p));
+    std::copy(ci.begin(), ci.end(), static_cast<int*>(ac->i));
+    std::copy(cx.begin(), cx.end(), static_cast<double*>(ac->x));
+    coarse.c.supernodal = CHOLMOD_SIMPLICIAL;
+    coarse.c.nmethods = 1;  // the minimum-degree ordering alone: quick to find, little fill on a mesh
+    coarse.c.method[0].ordering = CHOLMOD_AMD;
+    coarse.c.postorder = 1;
+    coarse.l = cholmod_analyze(ac, &coarse.c);
+    const bool ok = coarse.l && cholmod_factorize(ac, coarse.l, &coarse.c) && coarse.c.status == CHOLMOD_OK &&
+                    coarse.l->minor == static_cast<std::size_t>(nc);
+    cholmod_free_sparse(&ac, &coarse.c);
+    if (!ok) {
+        coarse_release();
+        return false;
+    }
+    coarse.rc = cholmod_zeros(static_cast<std::size_t>(nc), 1, CHOLMOD_REAL, &coarse.c);
+    if (!coarse.rc) {
+        coarse_release();
+        return false;
+    }
+    coarse.active = true;
+    return true;
+}
+
+// z += P Ac^-1 P^T r.
+void coarse_correct(int nequ, const double* r, double* z)
+{
+    auto* rc = static_cast<double*>(coarse.rc->x);
+    std::fill(rc, rc + coarse.n, 0.0);
+    const int* to = coarse.to.data();
+    const double* w = coarse.w.data();
+    for (int e = 0; e < nequ; ++e) {
+        const double re = r[e];
+        if (to[2 * e] >= 0) rc[to[2 * e]] += w[2 * e] * re;
+        if (to[2 * e + 1] >= 0) rc[to[2 * e + 1]] += w[2 * e + 1] * re;
+    }
+    cholmod_solve2(CHOLMOD_A, coarse.l, coarse.rc, nullptr, &coarse.yc, nullptr, &coarse.ws1, &coarse.ws2,
+                   &coarse.c);
+    const auto* yc = static_cast<const double*>(coarse.yc->x);
+    for (int e = 0; e < nequ; ++e) {
+        double v = 0.0;
+        if (to[2 * e] >= 0) v += w[2 * e] * yc[to[2 * e]];
+        if (to[2 * e + 1] >= 0) v += w[2 * e + 1] * yc[to[2 * e + 1]];
+        z[e] += v;
+    }
+}
+
+// z = M^-1 r: the incomplete factors, and the corner correction when there is one.
+void precondition(int nequ, const int* ligpk, const int* kolpk, const float* chopk, const double* r, double* z)
+{
+    mdlsol(nequ, ligpk, kolpk, chopk, r, z);
+    if (coarse.active) coarse_correct(nequ, r, z);
+}
+
+} // namespace
 
 void vdmsad(int n, const double* vect1, double scal, const double* vect2, double* vect3)
 {
@@ -121,7 +347,7 @@ void mdsglt(int nequ, const int* ligpk, const int* kolpk, const float* sympk, co
     epseff = 0.0;
     if (bb <= eps2) return;
     double* z = iccg.trab4.data();
-    mdlsol(nequ, ligpk, kolpk, chopk, r, z);
+    precondition(nequ, ligpk, kolpk, chopk, r, z);
     std::copy(z, z + nequ, p);
     double rho;
     vdscal(nequ, r, z, rho);
@@ -140,7 +366,7 @@ void mdsglt(int nequ, const int* ligpk, const int* kolpk, const float* sympk, co
             converged = true;
             break;
         }
-        mdlsol(nequ, ligpk, kolpk, chopk, r, z);
+        precondition(nequ, ligpk, kolpk, chopk, r, z);
         double rho1;
         vdscal(nequ, r, z, rho1);
         const double beta = rho1 / rho;
@@ -225,7 +451,9 @@ void iccgsym(int nno)
 
     for (int i = 1; i <= nno; ++i)
         if (nced(i) > 0) iccg.vdrm(nced(i)) = result.vdr(i);
+    coarse_setup(nno, nequ, iccg.iadres.data(), iccg.imatfi.data(), iccg.aa.data());
     iccgsol(nequ, 1e-7, iccg.aa.data(), iccg.vdrm.data(), iccg.xsol.data());
+    coarse_release();
     for (int i = 1; i <= nno; ++i)
         if (nced(i) > 0) result.vv(i) = static_cast<float>(iccg.xsol(nced(i)));
 }
@@ -234,7 +462,15 @@ std::size_t iccg_bytes(int nno)
 {
     // At most every term of the store, three numbers each, and the vectors.
     const std::size_t terms = sscomum.col.size();
-    return terms * (sizeof(int) + 2 * sizeof(float)) + static_cast<std::size_t>(nno) * (3 * sizeof(int) + 6 * sizeof(double));
+    std::size_t bytes =
+        terms * (sizeof(int) + 2 * sizeof(float)) + static_cast<std::size_t>(nno) * (3 * sizeof(int) + 6 * sizeof(double));
+    // Second order: the corners of each equation and, while the corner system
+    // is made, the upper triangle by rows; the corner system and its factor
+    // (a quarter of the unknowns) take less.
+    if (bband.ior == 2)
+        bytes += static_cast<std::size_t>(nno) * 2 * (sizeof(int) + sizeof(double)) +
+                 terms * (sizeof(int) + sizeof(float));
+    return bytes;
 }
 
 } // namespace solver

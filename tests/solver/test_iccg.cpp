@@ -21,12 +21,20 @@ TEST(Iccg, SamePotentialsAsGaussElimination)
         {"axisymmetric vector", samples::sample("solenoid"), "\n\nA\n\n", "\n1\n"},
         {"plane vector, sources", samples::sample("ccore"), "\n\n\n\n", "\n2\n"},
         {"plane vector, magnet", samples::sample("magnet"), "\n\n\n\n", "\n"},
+        // Second order: the corner correction of the preconditioner.
+        {"second order, plane scalar", samples::sample("capacitor"), "S\n\nS\n\n\n", "\n"},
+        {"second order, axisymmetric vector", samples::sample("solenoid"), "S\n\nA\n\n", "\n1\n"},
+        {"second order, sources", samples::sample("ccore"), "S\n\n\n\n", "\n2\n"},
+        {"second order, magnet", samples::sample("magnet"), "S\n\n\n\n", "\n"},
+        {"second order, Newton-Raphson", samples::sample("ccore"), "S\n\n\nN\n30\n", "\n2\n"},
     };
     for (auto& c : cases) {
         fixture::solve("gauss", c.p, std::string(c.before) + "G" + c.after);
         const std::vector<float> gauss(result.vv.data(), result.vv.data() + c.p.nno);
         auto s = fixture::solve("iccg", c.p, std::string(c.before) + c.after);
         EXPECT_NE(s.transcript.find(" Iterations    Final Precision="), std::string::npos) << c.tag;
+        EXPECT_EQ(s.transcript.find("Insufficient"), std::string::npos) << c.tag;
+        EXPECT_EQ(s.transcript.find("Second Order Mesh") != std::string::npos, c.before[0] == 'S') << c.tag;
         float big = 0, diff = 0;
         for (int i = 1; i <= c.p.nno; ++i) {
             big = std::fmax(big, std::fabs(gauss[static_cast<std::size_t>(i - 1)]));
