@@ -1,8 +1,11 @@
-// Conjugate gradients preconditioned by an incomplete LDL^T factorisation
-// with the sparsity of the matrix (no fill-in).
+// Conjugate gradients preconditioned by an incomplete LDL^T factorisation.
 //
 // The constrained store is compressed into rows of its lower triangle, each
 // in increasing column order with the diagonal last.  Vectors are 64-bit.
+// The factor keeps the terms, fill included, that are not small beside the
+// diagonals (a threshold): on a graded mesh the stretched elements couple
+// their equations strongly along lines that the factor with the matrix's
+// own pattern (kept as the fallback) cuts, and the iterations multiply.
 //
 // On a second-order mesh the incomplete factorisation alone needs about as
 // many iterations as the mesh has nodes along a side (a thousand on the
@@ -25,6 +28,9 @@
 #include <suitesparse/cholmod.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -235,9 +241,106 @@ void coarse_correct(int nequ, const double* r, double* z)
 }
 
 // z = M^-1 r: the incomplete factors, and the corner correction when there is one.
+// An incomplete LDL^T factor with a pattern of its own (rows as in the
+// store, 1-based positions and columns, the inverse pivot last).
+struct Factor {
+    bool active = false;
+    std::vector<int> start, col, row;
+    std::vector<float> val;
+};
+Factor ict;
+
+// The threshold of the factor's terms (see ict_factor): on the graded
+// meshes of 20,000 to 90,000 nodes, 0.01 keeps about as many terms as the
+// matrix has and takes 12 to 18 iterations in second order (with the corner
+// correction), 80 in first order; 0.02 takes up to 40, 0.003 more terms
+// for no fewer iterations.
+constexpr double threshold = 0.01;
+
+// The incomplete factorisation by threshold: row i of L solves
+// L_<i (D l_i) = a_<i,i by columns, and a term is kept only when it is not
+// small beside the diagonals of its row and column (l_ij^2 d_j >= tau^2 a_ii):
+// the fill where the equations are strongly coupled (the stretched elements
+// of a graded mesh) is kept, the rest dropped.  False when a pivot is not
+// positive.
+bool ict_factor(int n, const int* ligpk, const int* kolpk, const float* sympk, double diamul, double tau)
+{
+    auto& f = ict;
+    f.start.assign(static_cast<std::size_t>(n) + 1, 0);
+    f.col.clear();
+    f.row.clear();
+    f.val.clear();
+    const std::size_t guess = 2 * static_cast<std::size_t>(ligpk[n] - 1);
+    f.col.reserve(guess);
+    f.row.reserve(guess);
+    f.val.reserve(guess);
+    std::vector<double> d(static_cast<std::size_t>(n), 0.0), u(static_cast<std::size_t>(n), 0.0);
+    std::vector<char> queued(static_cast<std::size_t>(n), 0);
+    std::vector<int> head(static_cast<std::size_t>(n), -1), tail(static_cast<std::size_t>(n), -1), next;
+    next.reserve(guess);
+    std::vector<int> heap;
+    const auto later = std::greater<int>();
+    const double tau2 = tau * tau;
+    f.start[0] = 1;
+    for (int i = 0; i < n; ++i) {
+        const int first = ligpk[i], last = ligpk[i + 1] - 1;  // 1-based; last is the diagonal
+        const double aii = diamul * static_cast<double>(sympk[last - 1]);
+        for (int t = first; t < last; ++t) {
+            const int j = kolpk[t - 1] - 1;
+            u[static_cast<std::size_t>(j)] = sympk[t - 1];
+            if (!queued[static_cast<std::size_t>(j)]) {
+                queued[static_cast<std::size_t>(j)] = 1;
+                heap.push_back(j);
+                std::push_heap(heap.begin(), heap.end(), later);
+            }
+        }
+        double di = aii;
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            const int j = heap.back();
+            heap.pop_back();
+            const auto uj_at = static_cast<std::size_t>(j);
+            queued[uj_at] = 0;
+            const double uj = u[uj_at];
+            u[uj_at] = 0.0;
+            if (uj * uj < tau2 * aii * d[uj_at]) continue;
+            const double lij = uj / d[uj_at];
+            di -= lij * uj;
+            // The later rows of column j take their share of u_j.
+            for (int p = head[uj_at]; p >= 0; p = next[static_cast<std::size_t>(p)]) {
+                const auto m = static_cast<std::size_t>(f.row[static_cast<std::size_t>(p)]);
+                u[m] -= static_cast<double>(f.val[static_cast<std::size_t>(p)]) * uj;
+                if (!queued[m]) {
+                    queued[m] = 1;
+                    heap.push_back(static_cast<int>(m));
+                    std::push_heap(heap.begin(), heap.end(), later);
+                }
+            }
+            const int p = static_cast<int>(f.col.size());
+            f.col.push_back(j + 1);
+            f.row.push_back(i);
+            f.val.push_back(static_cast<float>(lij));
+            next.push_back(-1);
+            if (head[uj_at] < 0) head[uj_at] = p;
+            else next[static_cast<std::size_t>(tail[uj_at])] = p;
+            tail[uj_at] = p;
+        }
+        if (!(di > 0.0)) return false;
+        d[static_cast<std::size_t>(i)] = di;
+        f.col.push_back(i + 1);
+        f.row.push_back(i);
+        f.val.push_back(static_cast<float>(1.0 / di));
+        next.push_back(-1);
+        f.start[static_cast<std::size_t>(i) + 1] = static_cast<int>(f.col.size()) + 1;
+    }
+    f.row = {};
+    return true;
+}
+
 void precondition(int nequ, const int* ligpk, const int* kolpk, const float* chopk, const double* r, double* z)
 {
-    mdlsol(nequ, ligpk, kolpk, chopk, r, z);
+    if (ict.active) mdlsol(nequ, ict.start.data(), ict.col.data(), ict.val.data(), r, z);
+    else mdlsol(nequ, ligpk, kolpk, chopk, r, z);
     if (coarse.active) coarse_correct(nequ, r, z);
 }
 
@@ -362,6 +465,7 @@ void mdsglt(int nequ, const int* ligpk, const int* kolpk, const float* sympk, co
         vdmsad(nequ, r, -alpha, trv, r);
         nite = k;
         vdscal(nequ, r, r, rr);
+        if (!std::isfinite(rr)) break;  // not a number: the run reports it
         if (rr <= eps2) {
             converged = true;
             break;
@@ -387,19 +491,35 @@ void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* 
     const int mxite = std::max(nequ / 2, 50);
     const int* ligpk = iccg.iadres.data();
     const int* kolpk = iccg.imatfi.data();
-    float* l = iccg.xl.data();
-    float diamul = 1.02f;
-    const float rapmax = 10.0f;
-    int ier;
-    mdsldl(nequ, ligpk, kolpk, aa, diamul, rapmax, l, ier);
-    while (ier != 0) {
-        diamul = diamul + 0.005f;
+    int ier = 0;
+    // The factor by threshold, its diagonal raised a little more at each
+    // pivot that is not positive (by 0.1 %, doubled each time); past 15 %,
+    // the factor with the matrix's own pattern, whose diagonal is raised
+    // until it holds.
+    ict.active = false;
+    try {
+        for (double raise = 0.0; raise < 0.15 && !ict.active; raise = raise == 0.0 ? 0.001 : 2.0 * raise)
+            ict.active = ict_factor(nequ, ligpk, kolpk, aa, 1.0 + raise, threshold);
+    } catch (const std::bad_alloc&) {
+        ict.active = false;
+    }
+    if (!ict.active) {
+        ict = {};
+        iccg.xl.resize(ligpk[nequ] - 1);
+        float* l = iccg.xl.data();
+        float diamul = 1.02f;
+        const float rapmax = 10.0f;
         mdsldl(nequ, ligpk, kolpk, aa, diamul, rapmax, l, ier);
+        while (ier != 0) {
+            diamul = diamul + 0.005f;
+            mdsldl(nequ, ligpk, kolpk, aa, diamul, rapmax, l, ier);
+        }
     }
     double epseff;
     int nite;
-    mdsglt(nequ, ligpk, kolpk, aa, l, b, epsmax, mxite, iccg.trab1.data(), iccg.trab2.data(), iccg.trab3.data(), x,
-           epseff, nite, ier);
+    mdsglt(nequ, ligpk, kolpk, aa, iccg.xl.data(), b, epsmax, mxite, iccg.trab1.data(), iccg.trab2.data(),
+           iccg.trab3.data(), x, epseff, nite, ier);
+    ict = {};
     common::say(common::fmt_i(nite, 4) + " Iterations" + "    Final Precision=" + common::fmt_e(epseff, 10, 5));
 }
 
@@ -432,7 +552,6 @@ void iccgsym(int nno)
     try {
         iccg.imatfi.resize(nterms);
         iccg.aa.resize(nterms);
-        iccg.xl.resize(nterms);
         for (auto* v : {&iccg.vdrm, &iccg.xsol, &iccg.trab1, &iccg.trab2, &iccg.trab3, &iccg.trab4}) v->resize(nequ);
     } catch (const std::bad_alloc&) {
         common::say(" Exceeds Max Number=" + common::fmt_i(total, 6));
@@ -460,10 +579,12 @@ void iccgsym(int nno)
 
 std::size_t iccg_bytes(int nno)
 {
-    // At most every term of the store, three numbers each, and the vectors.
+    // At most every term of the store (column and value), the factor (about
+    // as many terms, and while it is made twice as many: column, value, row
+    // and link each), and the vectors.
     const std::size_t terms = sscomum.col.size();
-    std::size_t bytes =
-        terms * (sizeof(int) + 2 * sizeof(float)) + static_cast<std::size_t>(nno) * (3 * sizeof(int) + 6 * sizeof(double));
+    std::size_t bytes = terms * (sizeof(int) + sizeof(float)) + 2 * terms * (3 * sizeof(int) + sizeof(float)) +
+                        static_cast<std::size_t>(nno) * (3 * sizeof(int) + 6 * sizeof(double));
     // Second order: the corners of each equation and, while the corner system
     // is made, the upper triangle by rows; the corner system and its factor
     // (a quarter of the unknowns) take less.

@@ -11,7 +11,7 @@ struct iccg_block {
     Vec1<int> iadres;             // row starts; iadres(n + 1) = total + 1
     Vec1<int> imatfi;             // column of each stored term
     Vec1<float> aa;               // the matrix, one value per stored term
-    Vec1<float> xl;               // the incomplete factor (inverse pivots on the diagonal)
+    Vec1<float> xl;               // the factor with the matrix's pattern, when the threshold one fails
     Vec1<double> vdrm, xsol, trab1, trab2, trab3, trab4;
 };
 extern iccg_block iccg;
@@ -21,7 +21,8 @@ extern iccg_block iccg;
 void iccgsym(int nno);
 // Bytes the solver stores for a problem of nno nodes, at most.
 std::size_t iccg_bytes(int nno);
-// Factorises (raising the diagonal multiplier until it succeeds) and iterates.
+// Factorises (by threshold, else with the matrix's pattern; the diagonal
+// raised until it succeeds) and iterates.
 void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* x);
 // Incomplete LDL^T with the matrix's sparsity; ier = -i when row i fails.
 void mdsldl(int nequ, const int* ligpk, const int* kolpk, const float* sympk, float diamul, float rapmax,
