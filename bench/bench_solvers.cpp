@@ -1,4 +1,4 @@
-// The two equation solvers: a polar grid of skewed quadrilaterals, scalar
+// The two equation solvers, on the graded wires in second order (below) and: a polar grid of skewed quadrilaterals, scalar
 // potential, about five stored terms a row, just under 99,999 terms (the
 // conjugate-gradient store of old); and the direct solver with and without
 // its refinement on that system and on three rectangles: 623 x 67 nodes,
@@ -22,6 +22,7 @@
 #include "examples/samples/gridproblem.hpp"
 #include "solver/elements2.hpp"
 #include "solver/iccg.hpp"
+#include "solver/elements2.hpp"
 #include "solver/nmstat.hpp"
 
 #include <benchmark/benchmark.h>
@@ -104,6 +105,84 @@ void BM_Iccg(benchmark::State& state)
         benchmark::Counter(nite, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Iccg)->Unit(benchmark::kMillisecond);
+
+// The graded wires of `nmsample wires:NC:RATIO` in second order (vector
+// potential, 1 A/mm2 in the conductors, linear air): the conjugate gradients
+// (argument 0) and the direct solver with its refinement (1).  Counters:
+// iterations, time per iteration, terms of the incomplete factor and of the
+// corner system's factor, the raise of the diagonal, and the bytes held.
+struct Wires {
+    Run r;
+    std::ostringstream sink;
+    explicit Wires(const std::string& name)
+    {
+        files::ProblemData p = samples::sample(name);
+        common::console().out = &sink;
+        reset_blocks();
+        load_tables(p, r);
+        for (int m = 1; m <= files::max_materials; ++m) {
+            bmater.matct(m) = 1;
+            bmater.xmui(m) = 1.0f;
+            tipoc.tipo(m) = "LIN";
+        }
+        for (int e = 1; e <= r.nel; ++e) {
+            const float c = bcont.cotri(e);
+            bcont.cotri(e) = std::fabs(c) < 0.5f ? 0.0f : (c > 0.0f ? 1.0f : -1.0f);
+        }
+        bband.ior = 2;
+        second_order(r);
+        r.mb = band(r.nel, 0, r.nno);
+        store_pattern(r.nel, 0, r.nno);
+        result.vv.resize(r.nno);
+        result.vvac.resize(r.nno);
+        result.vdr.resize(r.nno);
+    }
+    void assemble()
+    {
+        zero(r.nno, r.mb);
+        formsec(r.nel, 0, 1, 1, 0, 0, 4, 0);
+        cofron(r.nfron, r.nno, 0, 1, 0, r.mb);
+    }
+};
+
+void BM_SecondOrder(benchmark::State& state)
+{
+    const bool direct = state.range(2) == 1;
+    Wires pb("wires:" + std::to_string(state.range(0)) + ":" + std::to_string(state.range(1)));
+    if (direct) gauss_analyse(pb.r.nno);
+    for (auto _ : state) {
+        state.PauseTiming();
+        pb.assemble();
+        pb.sink.str("");
+        state.ResumeTiming();
+        if (direct) resol(pb.r.nno, pb.r.mb, 0, pb.r.nfron, 0);
+        else iccgsym(pb.r.nno);
+    }
+    state.counters["nodes"] = pb.r.nno;
+    if (direct) {
+        state.counters["factor_terms"] = gauss_stats.lnz;
+        state.counters["bytes"] = static_cast<double>(store_bytes() + gauss_bytes());
+        gauss_release();
+        return;
+    }
+    state.counters["cg_iterations"] = iccg_stats.iterations;
+    state.counters["per_iteration"] = benchmark::Counter(iccg_stats.iterations,
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+    state.counters["matrix_terms"] = iccg.iadres(iccg.iadres.size()) - 1;
+    state.counters["factor_terms"] = static_cast<double>(iccg_stats.factor_terms);
+    state.counters["corner_terms"] = static_cast<double>(iccg_stats.coarse_terms);
+    state.counters["raise"] = iccg_stats.raise;
+    state.counters["bytes"] = static_cast<double>(store_bytes() + iccg_stats.bytes);
+}
+BENCHMARK(BM_SecondOrder)
+    ->ArgNames({"nc", "ratio", "direct"})
+    ->Args({68, 100, 0})
+    ->Args({68, 100, 1})
+    ->Args({74, 100, 0})
+    ->Args({74, 100, 1})
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->Unit(benchmark::kMillisecond);
 
 // The multiply-adds of the band elimination of the assembled system: each
 // pivot row not eliminated, L entries beyond its diagonal, updates L(L+1)/2

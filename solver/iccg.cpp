@@ -38,6 +38,7 @@
 namespace solver {
 
 iccg_block iccg;
+iccg_stats_t iccg_stats;
 
 namespace {
 
@@ -498,11 +499,14 @@ void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* 
     // until it holds.
     ict.active = false;
     try {
-        for (double raise = 0.0; raise < 0.15 && !ict.active; raise = raise == 0.0 ? 0.001 : 2.0 * raise)
+        for (double raise = 0.0; raise < 0.15 && !ict.active; raise = raise == 0.0 ? 0.001 : 2.0 * raise) {
             ict.active = ict_factor(nequ, ligpk, kolpk, aa, 1.0 + raise, threshold);
+            iccg_stats.raise = raise;
+        }
     } catch (const std::bad_alloc&) {
         ict.active = false;
     }
+    iccg_stats.threshold = ict.active;
     if (!ict.active) {
         ict = {};
         iccg.xl.resize(ligpk[nequ] - 1);
@@ -514,12 +518,23 @@ void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* 
             diamul = diamul + 0.005f;
             mdsldl(nequ, ligpk, kolpk, aa, diamul, rapmax, l, ier);
         }
+        iccg_stats.raise = diamul - 1.0;
     }
+    iccg_stats.factor_terms = ict.active ? static_cast<long>(ict.col.size()) : ligpk[nequ] - 1;
+    iccg_stats.coarse = coarse.active ? coarse.n : 0;
+    iccg_stats.coarse_terms = coarse.active ? static_cast<long>(coarse.l->nzmax) : 0;
+    iccg_stats.bytes = (ict.col.capacity() + ict.start.capacity()) * sizeof(int) + ict.val.capacity() * sizeof(float) +
+                       (coarse.active ? static_cast<std::size_t>(coarse.c.memory_inuse) : 0) +
+                       (coarse.to.capacity() + coarse.w.capacity() * 2) * sizeof(int) +
+                       static_cast<std::size_t>(iccg.imatfi.size() + iccg.iadres.size() + iccg.nced.size()) * sizeof(int) +
+                       static_cast<std::size_t>(iccg.aa.size() + (ict.active ? 0 : iccg.xl.size())) * sizeof(float) +
+                       6 * static_cast<std::size_t>(nequ) * sizeof(double);
     double epseff;
     int nite;
     mdsglt(nequ, ligpk, kolpk, aa, iccg.xl.data(), b, epsmax, mxite, iccg.trab1.data(), iccg.trab2.data(),
            iccg.trab3.data(), x, epseff, nite, ier);
     ict = {};
+    iccg_stats.iterations = nite;
     common::say(common::fmt_i(nite, 4) + " Iterations" + "    Final Precision=" + common::fmt_e(epseff, 10, 5));
 }
 

@@ -16,6 +16,18 @@ struct iccg_block {
 };
 extern iccg_block iccg;
 
+// What the last solve measured.
+struct iccg_stats_t {
+    long factor_terms = 0;   // terms of the incomplete factor, pivots included
+    double raise = 0.0;      // the share by which its diagonal was raised
+    bool threshold = false;  // the factor by threshold (else the matrix's pattern)
+    int coarse = 0;          // corner unknowns of the correction (0: none)
+    long coarse_terms = 0;   // terms of their factor
+    int iterations = 0;
+    std::size_t bytes = 0;   // what the solver held while it iterated
+};
+extern iccg_stats_t iccg_stats;
+
 // Compresses the constrained store into rows of its lower triangle (a store
 // as large as the problem needs), solves, and puts the solution into vv.
 void iccgsym(int nno);
