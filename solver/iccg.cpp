@@ -7,19 +7,20 @@
 // their equations strongly along lines that the factor with the matrix's
 // own pattern (kept as the fallback) cuts, and the iterations multiply.
 //
-// On a second-order mesh the incomplete factorisation alone needs about as
-// many iterations as the mesh has nodes along a side (a thousand on the
-// graded meshes of 80,000 nodes): it smooths the error locally, but the
-// smooth part of the error, spread over the whole mesh, shrinks a little at
-// each iteration only.  That part is what the first-order functions of the
-// corner nodes describe, so the preconditioner adds to the incomplete
-// solve a correction in the space of those functions: the residual is
-// restricted to the corner nodes (a mid-side node shares its residual
-// equally between the two corners of its side), the first-order system of
-// the corners (the Galerkin product P^T A P, a quarter of the unknowns, a
-// sparse factorisation of a few milliseconds) is solved exactly, and its
-// solution interpolated back (a mid-side node takes the mean of its two
-// corners).  The iterations then no longer grow with the size of the mesh.
+// An incomplete factor alone needs more iterations as the mesh grows (the
+// factor with the matrix's pattern a thousand on the graded second-order
+// meshes of 80,000 nodes): it smooths the error locally, but the smooth part
+// of the error, spread over the whole mesh, shrinks a little at each
+// iteration only.  On a second-order mesh that part is what the first-order
+// functions of the corner nodes describe, so the preconditioner adds to the
+// incomplete solve a correction in the space of those functions: the
+// residual is restricted to the corner nodes (a mid-side node shares its
+// residual equally between the two corners of its side), the first-order
+// system of the corners (the Galerkin product P^T A P, a quarter of the
+// unknowns, a sparse factorisation of some 20 ms at 80,000 nodes) is solved
+// exactly, and its solution interpolated back (a mid-side node takes the
+// mean of its two corners).  The iterations then no longer grow with the
+// size of the mesh (12 to 26 on graded meshes of 22,000 to 95,000 nodes).
 #include "iccg.hpp"
 
 #include "common/console.hpp"
@@ -28,10 +29,8 @@
 #include <suitesparse/cholmod.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <functional>
-#include <string>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -585,7 +584,11 @@ void iccgsym(int nno)
 
     for (int i = 1; i <= nno; ++i)
         if (nced(i) > 0) iccg.vdrm(nced(i)) = result.vdr(i);
-    coarse_setup(nno, nequ, iccg.iadres.data(), iccg.imatfi.data(), iccg.aa.data());
+    try {
+        coarse_setup(nno, nequ, iccg.iadres.data(), iccg.imatfi.data(), iccg.aa.data());
+    } catch (const std::bad_alloc&) {
+        coarse_release();  // the iterations go on without the correction
+    }
     iccgsol(nequ, 1e-7, iccg.aa.data(), iccg.vdrm.data(), iccg.xsol.data());
     coarse_release();
     for (int i = 1; i <= nno; ++i)
