@@ -1,4 +1,4 @@
-// The two equation solvers, on the graded wires in second order (below) and: a polar grid of skewed quadrilaterals, scalar
+// The two equation solvers: a polar grid of skewed quadrilaterals, scalar
 // potential, about five stored terms a row, just under 99,999 terms (the
 // conjugate-gradient store of old); and the direct solver with and without
 // its refinement on that system and on three rectangles: 623 x 67 nodes,
@@ -18,11 +18,16 @@
 // and symbolic factor, the assembly, and the factorisation with its solve
 // and refinement; its label names the BLAS library the factorisation runs
 // on (the one the libblas.so.3 alternative points to).
+//
+// BM_SecondOrder solves the graded wires in second order (wires:88:200,
+// 78,961 nodes, and wires:74:100, 95,481 nodes) with the conjugate
+// gradients and with the direct solver, the system assembled: the
+// iterations, the time per iteration, the terms of the incomplete factor
+// and of the corner system's factor, and the bytes each solver holds.
 #include "common/console.hpp"
 #include "examples/samples/gridproblem.hpp"
 #include "solver/elements2.hpp"
 #include "solver/iccg.hpp"
-#include "solver/elements2.hpp"
 #include "solver/nmstat.hpp"
 
 #include <benchmark/benchmark.h>
@@ -108,9 +113,7 @@ BENCHMARK(BM_Iccg)->Unit(benchmark::kMillisecond);
 
 // The graded wires of `nmsample wires:NC:RATIO` in second order (vector
 // potential, 1 A/mm2 in the conductors, linear air): the conjugate gradients
-// (argument 0) and the direct solver with its refinement (1).  Counters:
-// iterations, time per iteration, terms of the incomplete factor and of the
-// corner system's factor, the raise of the diagonal, and the bytes held.
+// (argument 0) and the direct solver with its refinement (1).
 struct Wires {
     Run r;
     std::ostringstream sink;
@@ -177,8 +180,8 @@ void BM_SecondOrder(benchmark::State& state)
 }
 BENCHMARK(BM_SecondOrder)
     ->ArgNames({"nc", "ratio", "direct"})
-    ->Args({68, 100, 0})
-    ->Args({68, 100, 1})
+    ->Args({88, 200, 0})
+    ->Args({88, 200, 1})
     ->Args({74, 100, 0})
     ->Args({74, 100, 1})
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
