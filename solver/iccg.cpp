@@ -251,11 +251,13 @@ struct Factor {
 Factor ict;
 
 // The threshold of the factor's terms (see ict_factor): on the graded
-// meshes of 20,000 to 90,000 nodes, 0.01 keeps about as many terms as the
-// matrix has and takes 12 to 18 iterations in second order (with the corner
-// correction), 80 in first order; 0.02 takes up to 40, 0.003 more terms
-// for no fewer iterations.
-constexpr double threshold = 0.01;
+// meshes of 22,000 to 95,000 second-order nodes, 0.005 keeps a little more
+// terms than the matrix has and takes 12 to 23 iterations (with the corner
+// correction); 0.01 as many on most, but 37 where its pivots needed the
+// diagonal raised (wires:88:200), 0.02 up to 66.  A raised diagonal costs
+// iterations: the slowest modes of the stretched elements lie far below
+// the 0.1 % of the first raise.
+constexpr double threshold = 0.005;
 
 // The incomplete factorisation by threshold: row i of L solves
 // L_<i (D l_i) = a_<i,i by columns, and a term is kept only when it is not
