@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -138,6 +140,22 @@ void BM_ForceOnLineInAir(benchmark::State& st)
     st.counters["triangles"] = r.nea;
 }
 
+// A closed line of polar arcs (a sector of an annulus round the corner of
+// the plate): its polygon has as many sides as the arcs have pieces.
+void BM_ForceOnPolarLine(benchmark::State& st)
+{
+    post::Run& r = fields_of_big();
+    const float rr[5] = {0.012f, 0.012f, 0.03f, 0.03f, 0.012f}, deg[5] = {10.0f, 80.0f, 80.0f, 10.0f, 10.0f};
+    for (int i = 1; i <= 5; ++i) {
+        const float a = deg[i - 1] * 3.141592f / 180.0f;
+        post::line.xline(i) = rr[i - 1] * std::cos(a), post::line.yline(i) = rr[i - 1] * std::sin(a);
+    }
+    post::LineForce t;
+    for (auto _ : st) benchmark::DoNotOptimize(post::line_forces(r, 5, 0, 4, t));
+    st.counters["pieces"] = t.pieces;
+    st.counters["band"] = t.band;
+}
+
 void BM_EnergyAndCoenergy(benchmark::State& st)
 {
     post::Run& r = fields_of_big();
@@ -201,6 +219,7 @@ BENCHMARK(BM_FieldsOfTheCase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForceOnClosedLine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ForceOnLineInAir)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ForceOnPolarLine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EnergyAndCoenergy)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Inductance)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EnergyErrorEstimate)->Unit(benchmark::kMillisecond)->Iterations(5);

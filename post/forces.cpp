@@ -291,13 +291,14 @@ void enclosed_laplace(const Run& r, const std::vector<double>& xs, const std::ve
     // inside of relative permeability 1, no magnet.
     if (r.iaxe != 0 || r.ikind != 1 || r.ncle == 20) return;
     const Solution s = solution_of(r);
+    const PolygonIndex polygon(xs, ys);
     std::vector<std::vector<int>> by_source;
     std::vector<int> sources;
     for (int e = 1; e <= s.ne; ++e) {
         const int nc = cmn11.no(e, 4) != 0 ? 4 : 3;
         bool in = true;
         for (int j = 1; j <= nc && in; ++j)
-            in = inside_polygon(xs, ys, cmn4.x(cmn11.no(e, j)), cmn4.y(cmn11.no(e, j)));
+            in = polygon.inside(cmn4.x(cmn11.no(e, j)), cmn4.y(cmn11.no(e, j)));
         if (!in) continue;
         const int m = cmn11.no(e, 5);
         const MaterialAt a = s.material(m, 0.0, 0.0);

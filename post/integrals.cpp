@@ -564,6 +564,42 @@ bool inside_polygon(const std::vector<double>& xs, const std::vector<double>& ys
     return in;
 }
 
+PolygonIndex::PolygonIndex(const std::vector<double>& xs, const std::vector<double>& ys) : xs_(xs), ys_(ys)
+{
+    const std::size_t n = xs.size();
+    if (n == 0) return;
+    double y1 = ys[0];
+    y0_ = ys[0];
+    for (double y : ys) y0_ = std::min(y0_, y), y1 = std::max(y1, y);
+    const std::size_t slabs = std::clamp<std::size_t>(n / 4, 1, 4096);
+    h_ = (y1 - y0_) / static_cast<double>(slabs);
+    if (!(h_ > 0.0)) h_ = 1.0;
+    slab_.assign(slabs, {});
+    auto of = [&](double y) {
+        const double f = std::floor((y - y0_) / h_);
+        return static_cast<std::size_t>(std::clamp(f, 0.0, static_cast<double>(slabs - 1)));
+    };
+    for (std::size_t i = 0, k = n - 1; i < n; k = i++)
+        for (std::size_t b = of(std::min(ys[i], ys[k])), e = of(std::max(ys[i], ys[k])); b <= e; ++b)
+            slab_[b].push_back(static_cast<int>(i));
+}
+
+bool PolygonIndex::inside(double x, double y) const
+{
+    if (slab_.empty()) return false;
+    const double f = std::floor((y - y0_) / h_);
+    if (f < -1.0 || f > static_cast<double>(slab_.size())) return false;
+    const std::size_t b = static_cast<std::size_t>(std::clamp(f, 0.0, static_cast<double>(slab_.size() - 1)));
+    // inside_polygon's test on the sides that can cross the ray at y.
+    const std::size_t n = xs_.size();
+    bool in = false;
+    for (int s : slab_[b]) {
+        const std::size_t i = static_cast<std::size_t>(s), k = i == 0 ? n - 1 : i - 1;
+        if ((ys_[i] > y) != (ys_[k] > y) && x < (xs_[k] - xs_[i]) * (y - ys_[i]) / (ys_[k] - ys_[i]) + xs_[i]) in = !in;
+    }
+    return in;
+}
+
 namespace {
 
 // Distance from (x, y) to the closed polygon's sides.
@@ -596,9 +632,10 @@ double band_width(const Solution& s, const std::vector<double>& xs, const std::v
         const double x = node_x(s, n), y = node_y(s, n);
         return x >= x0 - reach && x <= x1 + reach && y >= y0 - reach && y <= y1 + reach;
     };
+    const PolygonIndex polygon(xs, ys);
     auto inside = [&](int n) {
         const double x = node_x(s, n), y = node_y(s, n);
-        return x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y);
+        return x >= x0 && x <= x1 && y >= y0 && y <= y1 && polygon.inside(x, y);
     };
     bool free_out = true;
     double held = 1e300;   // distance from the line to the nearest body it holds
@@ -659,11 +696,12 @@ BandForce band_force(const Solution& s, const std::vector<double>& xs, const std
     // rises from the line inwards over -ramp.
     const int nodes = s.ior == 2 ? s.nns : s.x->size();
     std::vector<double> g(static_cast<std::size_t>(nodes) + 1, -1.0);
+    const PolygonIndex polygon(xs, ys);
     auto g_of = [&](int n) {
         double& c = g[static_cast<std::size_t>(n)];
         if (c < 0.0) {
             const double x = node_x(s, n), y = node_y(s, n);
-            if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && inside_polygon(xs, ys, x, y))
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && polygon.inside(x, y))
                 c = ramp < 0.0 ? std::min(1.0, polygon_distance(xs, ys, x, y) / -ramp) : 1.0;
             else if (ramp <= 0.0 || x < x0 - ramp || x > x1 + ramp || y < y0 - ramp || y > y1 + ramp) c = 0.0;
             else c = std::max(0.0, 1.0 - polygon_distance(xs, ys, x, y) / ramp);

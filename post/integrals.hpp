@@ -152,4 +152,19 @@ double band_width(const Solution& s, const std::vector<double>& xs, const std::v
 // True when (x, y) lies inside the closed polygon (crossing count).
 bool inside_polygon(const std::vector<double>& xs, const std::vector<double>& ys, double x, double y);
 
+// The same test for many points against one polygon of many sides (the
+// pieces of polar arcs): its sides sorted into horizontal slabs, so that a
+// point meets only those of its own slab; the answers are inside_polygon's.
+class PolygonIndex {
+public:
+    PolygonIndex(const std::vector<double>& xs, const std::vector<double>& ys);
+    bool inside(double x, double y) const;
+
+private:
+    const std::vector<double>& xs_;
+    const std::vector<double>& ys_;
+    double y0_ = 0.0, h_ = 1.0;
+    std::vector<std::vector<int>> slab_;   // sides (from point i - 1 to point i) meeting each slab
+};
+
 } // namespace post
