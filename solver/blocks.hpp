@@ -73,12 +73,14 @@ struct result_block {
 // columns j > i in increasing order up to start[i + 1] - 1 (rows from 1).
 // Each column's terms above the diagonal are indexed too (their rows in
 // increasing order and their places), for the imposed values, which clear a
-// node's row and column.
+// node's row and column.  The terms are summed in 64 bits: an entry gathers
+// the terms of up to a dozen elements, and rounding each sum to 32 bits
+// moved the energy of a second-order solution by 1e-4.
 struct sscomum_block {
     std::vector<int> start, col;
-    std::vector<float> val;
+    std::vector<double> val;
     std::vector<int> cstart, crow, cpos;  // column j: cstart[j] .. cstart[j + 1] - 1
-    float outside = 0.0f;                 // an entry the elements never reach: 0
+    double outside = 0.0;                 // an entry the elements never reach: 0
     long pattern = 0;                     // which pattern: a new number for each one made
 };
 
@@ -95,7 +97,7 @@ extern files::MatLib nmmat;   // the material library stream
 
 // Entry (i, j) of the store, i <= j.  An entry outside the pattern reads as
 // 0 (what is written to it is dropped).
-inline float& sse(int i, int j)
+inline double& sse(int i, int j)
 {
     const int* c = sscomum.col.data();
     const int lo = sscomum.start[static_cast<std::size_t>(i)];
@@ -103,7 +105,7 @@ inline float& sse(int i, int j)
     const int* end = c + sscomum.start[static_cast<std::size_t>(i) + 1];
     const int* at = std::lower_bound(c + lo + 1, end, j);
     if (at == end || *at != j) {
-        sscomum.outside = 0.0f;
+        sscomum.outside = 0.0;
         return sscomum.outside;
     }
     return sscomum.val[static_cast<std::size_t>(at - c)];

@@ -37,8 +37,7 @@ namespace {
 
 void add_entry(int i, int j, double v)
 {
-    float& s = sse(i, j);
-    s = static_cast<float>(static_cast<double>(s) + v);
+    sse(i, j) += v;
 }
 
 } // namespace

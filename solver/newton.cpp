@@ -38,7 +38,7 @@ void nrssfr(int i1, int i2, int i3, const float ee[3][3], const float eej[3][3],
         for (int j = 0; j < 3; ++j) {
             const float sg = k == j ? 1.0f : sign[k] * sign[j];
             res = res + ee[k][j] * sg * result.vv(eq[j]);
-            if (eq[j] >= eq[k]) sse(eq[k], eq[j]) = sse(eq[k], eq[j]) + eej[k][j] * sg;
+            if (eq[j] >= eq[k]) sse(eq[k], eq[j]) += static_cast<double>(eej[k][j] * sg);
         }
         result.vdr(eq[k]) = result.vdr(eq[k]) + res;
     }
@@ -53,7 +53,7 @@ void nrfron(int nfron, int /*nno*/, int /*mb*/)
             if (c == 0) break;
             result.vdr(c) = 0.0f;
             clear_node(c, 0.0f, false);
-            sse(c, c) = 1.0f;
+            sse(c, c) = 1.0;
         }
     }
 }

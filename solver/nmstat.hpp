@@ -161,7 +161,7 @@ struct sscopy_block {
     std::vector<char> kept;   // kept[i]: 1 for a row that is not eliminated
     std::vector<int> start;   // row i's terms at start[i] .. start[i + 1] - 1
     std::vector<int> col;     // column of each term
-    std::vector<float> val;
+    std::vector<double> val;
     std::vector<float> rhs;   // rhs[i]: vdr(i)
     // Bytes the copy may take: the run goes without refinement above it
     // (tests lower it to see that road).

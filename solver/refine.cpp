@@ -1,7 +1,7 @@
 // Iterative refinement of the direct solution.
 //
 // The system as it enters the factorisation is kept (its nonzero terms, in
-// 32 bits as assembled); after the first solve the residual b - A x is formed
+// 64 bits as assembled); after the first solve the residual b - A x is formed
 // in 64 bits, the correction is solved with the factors, and the solution is
 // corrected, pass after pass, while the correction keeps shrinking: the
 // potentials reach the accuracy of the assembled equations, whatever the
@@ -33,7 +33,7 @@ bool keep_system(int nno)
     auto& kept = sscopy.kept;
     try {
         kept.assign(static_cast<std::size_t>(nno) + 1, 0);
-        for (int i = 1; i <= nno; ++i) kept[i] = st.val[static_cast<std::size_t>(st.start[i])] >= 0.0f;
+        for (int i = 1; i <= nno; ++i) kept[i] = st.val[static_cast<std::size_t>(st.start[i])] >= 0.0;
         sscopy.start.assign(static_cast<std::size_t>(nno) + 2, 0);
         sscopy.rhs.assign(static_cast<std::size_t>(nno) + 1, 0.0f);
         // The terms keep their room from one pass of a run to the next.
@@ -45,8 +45,8 @@ bool keep_system(int nno)
             if (!kept[i]) continue;
             for (int t = st.start[i]; t < st.start[i + 1]; ++t) {
                 const int j = st.col[static_cast<std::size_t>(t)];
-                const float v = st.val[static_cast<std::size_t>(t)];
-                if (v != 0.0f && kept[j]) {
+                const double v = st.val[static_cast<std::size_t>(t)];
+                if (v != 0.0 && kept[j]) {
                     sscopy.col.push_back(j);
                     sscopy.val.push_back(v);
                 }
@@ -58,7 +58,7 @@ bool keep_system(int nno)
         sscopy.val = {};
         return false;
     }
-    const std::size_t bytes = sscopy.col.capacity() * sizeof(int) + sscopy.val.capacity() * sizeof(float) +
+    const std::size_t bytes = sscopy.col.capacity() * sizeof(int) + sscopy.val.capacity() * sizeof(double) +
                               sscopy.start.size() * sizeof(int) + sscopy.rhs.size() * sizeof(float) + kept.size();
     if (bytes > sscopy.budget) {
         sscopy.col = {};
@@ -77,7 +77,7 @@ void residual(int nno, const std::vector<char>& active, const std::vector<double
 {
     const int* start = sscopy.start.data();
     const int* col = sscopy.col.data();
-    const float* val = sscopy.val.data();
+    const double* val = sscopy.val.data();
     for (int i = 1; i <= nno; ++i) r[i] = sscopy.rhs[i];
     for (int i = 1; i <= nno; ++i) {
         double ri = 0.0;

@@ -87,7 +87,7 @@ void store_pattern(int nel, int irep, int nno)
     }
     s.start[static_cast<std::size_t>(nno) + 1] = static_cast<int>(s.col.size());
     s.col.shrink_to_fit();
-    s.val.assign(s.col.size(), 0.0f);
+    s.val.assign(s.col.size(), 0.0);
     index_columns(nno);
     s.pattern = ++patterns_made;
 }
@@ -102,7 +102,7 @@ void store_band(int nno, int mb)
         for (int j = i; j <= std::min(i + mb, nno); ++j) s.col.push_back(j);
     }
     s.start[static_cast<std::size_t>(nno) + 1] = static_cast<int>(s.col.size());
-    s.val.assign(s.col.size(), 0.0f);
+    s.val.assign(s.col.size(), 0.0);
     index_columns(nno);
     s.pattern = ++patterns_made;
     bband.mbb = mb + 1;
@@ -113,14 +113,14 @@ std::size_t store_bytes()
     const auto& s = sscomum;
     return (s.start.capacity() + s.col.capacity() + s.cstart.capacity() + s.crow.capacity() + s.cpos.capacity()) *
                sizeof(int) +
-           s.val.capacity() * sizeof(float);
+           s.val.capacity() * sizeof(double);
 }
 
 void zero(int nno, int mb)
 {
     bband.mbb = mb + 1;
     for (int i = 1; i <= nno; ++i) result.vdr(i) = 0.0f;
-    std::fill(sscomum.val.begin(), sscomum.val.end(), 0.0f);
+    std::fill(sscomum.val.begin(), sscomum.val.end(), 0.0);
 }
 
 void ssform(int i1, int i2, int i3, const float ee[3][3], int irep, int nonper)
@@ -135,7 +135,7 @@ void ssform(int i1, int i2, int i3, const float ee[3][3], int irep, int nonper)
             // Anti-periodic: off-diagonal entries of a replaced node's row and
             // column change sign (twice, so no change, between two replaced nodes).
             const float v = k == j ? ee[k][j] : ee[k][j] * sign[k] * sign[j];
-            sse(eq[k], eq[j]) = sse(eq[k], eq[j]) + v;
+            sse(eq[k], eq[j]) += static_cast<double>(v);
         }
 }
 
@@ -145,16 +145,16 @@ void clear_node(int c, float b, bool carry)
     const std::size_t uc = static_cast<std::size_t>(c);
     // Column c above the diagonal (rows k < c), then row c beyond it.
     for (int t = s.cstart[uc]; t < s.cstart[uc + 1]; ++t) {
-        float& a = s.val[static_cast<std::size_t>(s.cpos[static_cast<std::size_t>(t)])];
+        double& a = s.val[static_cast<std::size_t>(s.cpos[static_cast<std::size_t>(t)])];
         const int k = s.crow[static_cast<std::size_t>(t)];
-        if (carry) result.vdr(k) = result.vdr(k) - a * b;
-        a = 0.0f;
+        if (carry) result.vdr(k) = static_cast<float>(result.vdr(k) - a * b);
+        a = 0.0;
     }
     for (int t = s.start[uc] + 1; t < s.start[uc + 1]; ++t) {
-        float& a = s.val[static_cast<std::size_t>(t)];
+        double& a = s.val[static_cast<std::size_t>(t)];
         const int j = s.col[static_cast<std::size_t>(t)];
-        if (carry) result.vdr(j) = result.vdr(j) - b * a;
-        a = 0.0f;
+        if (carry) result.vdr(j) = static_cast<float>(result.vdr(j) - b * a);
+        a = 0.0;
     }
 }
 
@@ -175,7 +175,7 @@ void cofron(int nfron, int nno, int iaxe, int ikind, int iterm, int /*mb*/)
                 if (bband.ior == 2) b = b * yc;
             }
             clear_node(c, b, true);
-            sse(c, c) = -1.0f;
+            sse(c, c) = -1.0;
             result.vv(c) = b;
             result.vdr(c) = 0.0f;
         }
@@ -187,7 +187,7 @@ void nulper(int irep)
     for (int i = 1; i <= irep; ++i) {
         const int s = bdados.mrep(i, 2);
         result.vdr(s) = 0.0f;
-        sse(s, s) = -1.0f;
+        sse(s, s) = -1.0;
         result.vv(s) = 0.0f;
     }
 }
