@@ -71,7 +71,7 @@ void coarse_release()
 // The corner space of a second-order mesh and the factor of its system;
 // false (and the plain incomplete factorisation) for a first-order mesh or
 // when the corner system cannot be factorised.
-bool coarse_setup(int nno, int nequ, const int* ligpk, const int* kolpk, const float* sympk)
+bool coarse_setup(int nno, int nequ, const int* ligpk, const int* kolpk, const double* sympk)
 {
     coarse_release();
     if (bband.ior != 2 || nequ == 0) return false;
@@ -123,7 +123,7 @@ bool coarse_setup(int nno, int nequ, const int* ligpk, const int* kolpk, const f
         for (int s = ligpk[i - 1]; s < ligpk[i] - 1; ++s) ++ustart[static_cast<std::size_t>(kolpk[s - 1])];
     for (int e = 1; e <= nequ; ++e) ustart[static_cast<std::size_t>(e)] += ustart[static_cast<std::size_t>(e - 1)];
     std::vector<int> ucol(static_cast<std::size_t>(ustart[static_cast<std::size_t>(nequ)]));
-    std::vector<float> uval(ucol.size());
+    std::vector<double> uval(ucol.size());
     {
         std::vector<int> at(ustart.begin(), ustart.end() - 1);
         for (int i = 1; i <= nequ; ++i)
@@ -265,7 +265,7 @@ constexpr double threshold = 0.005;
 // the fill where the equations are strongly coupled (the stretched elements
 // of a graded mesh) is kept, the rest dropped.  False when a pivot is not
 // positive.
-bool ict_factor(int n, const int* ligpk, const int* kolpk, const float* sympk, double diamul, double tau)
+bool ict_factor(int n, const int* ligpk, const int* kolpk, const double* sympk, double diamul, double tau)
 {
     auto& f = ict;
     f.start.assign(static_cast<std::size_t>(n) + 1, 0);
@@ -360,7 +360,7 @@ void vdscal(int n, const double* vect1, const double* vect2, double& scal)
     scal = s;
 }
 
-void mdqmul(int nequ, const int* ligpk, const int* kolpk, const float* sympk, const double* p, double* q)
+void mdqmul(int nequ, const int* ligpk, const int* kolpk, const double* sympk, const double* p, double* q)
 {
     std::fill(q, q + nequ, 0.0);
     for (int i = 1; i <= nequ; ++i) {
@@ -394,7 +394,7 @@ void mdlsol(int nequ, const int* ligpk, const int* kolpk, const float* chopk, co
     }
 }
 
-void mdsldl(int nequ, const int* ligpk, const int* kolpk, const float* sympk, float diamul, float /*rapmax*/,
+void mdsldl(int nequ, const int* ligpk, const int* kolpk, const double* sympk, float diamul, float /*rapmax*/,
             float* chopk, int& ier)
 {
     ier = 0;
@@ -403,7 +403,7 @@ void mdsldl(int nequ, const int* ligpk, const int* kolpk, const float* sympk, fl
         // Off-diagonal terms before scaling: a(i,j) - sum l(i,k) l(j,k).
         for (int t = first; t < last; ++t) {
             const int j = kolpk[t - 1];
-            float v = sympk[t - 1];
+            float v = static_cast<float>(sympk[t - 1]);
             int s = first;                         // walks row i, columns < j
             int u = ligpk[j - 1];                  // walks row j, columns < j
             const int uend = ligpk[j] - 1;
@@ -429,7 +429,7 @@ void mdsldl(int nequ, const int* ligpk, const int* kolpk, const float* sympk, fl
             chopk[t - 1] = after;
             h = h + before * after;
         }
-        const float piv = 1.0f / (diamul * sympk[last - 1] - h);
+        const float piv = 1.0f / (diamul * static_cast<float>(sympk[last - 1]) - h);
         chopk[last - 1] = piv;
         if (!(piv > 0.0f) && diamul < 1.15f) {
             ier = -i;
@@ -438,7 +438,7 @@ void mdsldl(int nequ, const int* ligpk, const int* kolpk, const float* sympk, fl
     }
 }
 
-void mdsglt(int nequ, const int* ligpk, const int* kolpk, const float* sympk, const float* chopk, const double* q,
+void mdsglt(int nequ, const int* ligpk, const int* kolpk, const double* sympk, const float* chopk, const double* q,
             double epsmax, int mxite, double* r, double* p, double* trv, double* x, double& epseff, int& nite,
             int& ier)
 {
@@ -488,7 +488,7 @@ void mdsglt(int nequ, const int* ligpk, const int* kolpk, const float* sympk, co
     epseff = bb > 0.0 ? std::sqrt(rr / bb) : 0.0;
 }
 
-void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* x)
+void iccgsol(int nequ, double epsmax, const double* aa, const double* b, double* x)
 {
     const int mxite = std::max(nequ / 2, 50);
     const int* ligpk = iccg.iadres.data();
@@ -528,7 +528,8 @@ void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* 
                        (coarse.active ? static_cast<std::size_t>(coarse.c.memory_inuse) : 0) +
                        (coarse.to.capacity() + coarse.w.capacity() * 2) * sizeof(int) +
                        static_cast<std::size_t>(iccg.imatfi.size() + iccg.iadres.size() + iccg.nced.size()) * sizeof(int) +
-                       static_cast<std::size_t>(iccg.aa.size() + (ict.active ? 0 : iccg.xl.size())) * sizeof(float) +
+                       static_cast<std::size_t>(iccg.aa.size()) * sizeof(double) +
+                       static_cast<std::size_t>(ict.active ? 0 : iccg.xl.size()) * sizeof(float) +
                        6 * static_cast<std::size_t>(nequ) * sizeof(double);
     double epseff;
     int nite;
@@ -603,7 +604,7 @@ std::size_t iccg_bytes(int nno)
     // as many terms, and while it is made twice as many: column, value, row
     // and link each), and the vectors.
     const std::size_t terms = sscomum.col.size();
-    std::size_t bytes = terms * (sizeof(int) + sizeof(float)) + 2 * terms * (3 * sizeof(int) + sizeof(float)) +
+    std::size_t bytes = terms * (sizeof(int) + sizeof(double)) + 2 * terms * (3 * sizeof(int) + sizeof(float)) +
                         static_cast<std::size_t>(nno) * (3 * sizeof(int) + 6 * sizeof(double));
     // Second order: the corners of each equation and, while the corner system
     // is made, the upper triangle by rows; the corner system and its factor

@@ -10,7 +10,7 @@ struct iccg_block {
     Vec1<int> icontm;             // the next place of each row while it is filled
     Vec1<int> iadres;             // row starts; iadres(n + 1) = total + 1
     Vec1<int> imatfi;             // column of each stored term
-    Vec1<float> aa;               // the matrix, one value per stored term
+    Vec1<double> aa;              // the matrix, one value per stored term (summed in 64 bits)
     Vec1<float> xl;               // the factor with the matrix's pattern, when the threshold one fails
     Vec1<double> vdrm, xsol, trab1, trab2, trab3, trab4;
 };
@@ -35,9 +35,9 @@ void iccgsym(int nno);
 std::size_t iccg_bytes(int nno);
 // Factorises (by threshold, else with the matrix's pattern; the diagonal
 // raised until it succeeds) and iterates.
-void iccgsol(int nequ, double epsmax, const float* aa, const double* b, double* x);
+void iccgsol(int nequ, double epsmax, const double* aa, const double* b, double* x);
 // Incomplete LDL^T with the matrix's sparsity; ier = -i when row i fails.
-void mdsldl(int nequ, const int* ligpk, const int* kolpk, const float* sympk, float diamul, float rapmax,
+void mdsldl(int nequ, const int* ligpk, const int* kolpk, const double* sympk, float diamul, float rapmax,
             float* chopk, int& ier);
 // Preconditioned conjugate gradients to the relative residual epsmax.
 void mdsglt(int nequ, const int* ligpk, const int* kolpk, const float* sympk, const float* chopk, const double* q,
@@ -46,7 +46,7 @@ void mdsglt(int nequ, const int* ligpk, const int* kolpk, const float* sympk, co
 // z = M^-1 r with M = L D L^T.
 void mdlsol(int nequ, const int* ligpk, const int* kolpk, const float* chopk, const double* r, double* z);
 // q = A p, both triangles from the lower store.
-void mdqmul(int nequ, const int* ligpk, const int* kolpk, const float* sympk, const double* p, double* q);
+void mdqmul(int nequ, const int* ligpk, const int* kolpk, const double* sympk, const double* p, double* q);
 void vdmsad(int n, const double* vect1, double scal, const double* vect2, double* vect3);
 void vdscal(int n, const double* vect1, const double* vect2, double& scal);
 

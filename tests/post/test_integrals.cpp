@@ -100,12 +100,10 @@ TEST(PostIntegrals, EnergyIsHalfLI2)
             const double li2 = 0.5 * l.l * l.current * l.current;
             // Both figures are the exact integrals of the stored potentials
             // (W = a'Ka / 2, the linkage a'F with the solver's own load
-            // rule, each to 1e-7); the potentials solve the solver's
-            // matrix as assembled in 32 bits, whose quadratic form is
-            // 1.3e-4 off the exact one on the second-order triangles (4e-5
-            // on the quadrilaterals, 1e-5 first order): W and 1/2 L I^2
-            // part by that much.
-            EXPECT_NEAR(w, li2, (tri && order == 2 ? 2e-4 : 1e-4) * w);
+            // rule); they agree as far as the potentials solve the exact
+            // equations.  With the system's terms summed in 32 bits they
+            // parted by 1.3e-4 on the second-order triangles.
+            EXPECT_NEAR(w, li2, 1e-4 * w);
             std::cout << "[ figures  ] " << (tri ? "triangles" : "quadrilaterals") << " order " << order << ": W " << w
                       << " J/m, 1/2 L I^2 " << li2 << " (" << (w - li2) / w << ")\n";
         }
