@@ -8,13 +8,20 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 using namespace nmsweep;
 
 namespace {
 
+// A file of its own for each test and process: tests of this and other
+// builds run at the same time in the same temporary folder.
 struct File {
     std::string name;
-    explicit File(const std::string& text) : name(::testing::TempDir() + "sweep_test.sweep")
+    explicit File(const std::string& text)
+        : name(::testing::TempDir() + "sweep_test_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()) +
+               ".sweep")
     {
         std::ofstream(name) << text;
     }
