@@ -158,24 +158,12 @@ struct Strip {
     }
 };
 
-// The exchange sort the strip order is defined by.
-void exchange_sort(std::vector<int>& nodes, std::vector<float>& keys)
-{
-    const int m = static_cast<int>(nodes.size());
-    for (int c = 1; c <= m; ++c)
-        for (int p = m; p >= c + 1; --p)
-            if (keys[static_cast<std::size_t>(p - 1)] <= keys[static_cast<std::size_t>(p - 2)]) {
-                std::swap(keys[static_cast<std::size_t>(p - 1)], keys[static_cast<std::size_t>(p - 2)]);
-                std::swap(nodes[static_cast<std::size_t>(p - 1)], nodes[static_cast<std::size_t>(p - 2)]);
-            }
-}
-
 void BM_StripExchangeSort(benchmark::State& state)
 {
     const Strip s(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Strip t = s;
-        exchange_sort(t.nodes, t.keys);
+        mesh2::sort_strip_exchange(t.nodes, t.keys);
         benchmark::DoNotOptimize(t.nodes.data());
     }
 }

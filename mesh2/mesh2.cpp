@@ -171,21 +171,6 @@ void chgmesh(int nel, int& nno, Mat2<int>& ktri, Vec1<float>& x, Vec1<float>& y,
 
 namespace {
 
-// The exchange sort the strip numbering was defined by: for pass c = 1..m,
-// for p = m down to c + 1, exchange when key(p) <= key(p - 1).  Quadratic;
-// kept for keys that are not all ordered (a NaN), where the fast routine's
-// reasoning does not hold.
-void sort_strip_exchange(std::vector<int>& nodes, std::vector<float>& keys)
-{
-    const int m = static_cast<int>(nodes.size());
-    for (int c = 1; c <= m; ++c)
-        for (int p = m; p >= c + 1; --p)
-            if (keys[static_cast<std::size_t>(p - 1)] <= keys[static_cast<std::size_t>(p - 2)]) {
-                std::swap(keys[static_cast<std::size_t>(p - 1)], keys[static_cast<std::size_t>(p - 2)]);
-                std::swap(nodes[static_cast<std::size_t>(p - 1)], nodes[static_cast<std::size_t>(p - 2)]);
-            }
-}
-
 // Counts over positions 0..n-1 (a Fenwick tree).
 class Counts {
 public:
@@ -266,6 +251,17 @@ void equal_keys_order(const std::vector<int>& pos, const std::vector<int>& ids, 
 }
 
 } // namespace
+
+void sort_strip_exchange(std::vector<int>& nodes, std::vector<float>& keys)
+{
+    const int m = static_cast<int>(nodes.size());
+    for (int c = 1; c <= m; ++c)
+        for (int p = m; p >= c + 1; --p)
+            if (keys[static_cast<std::size_t>(p - 1)] <= keys[static_cast<std::size_t>(p - 2)]) {
+                std::swap(keys[static_cast<std::size_t>(p - 1)], keys[static_cast<std::size_t>(p - 2)]);
+                std::swap(nodes[static_cast<std::size_t>(p - 1)], nodes[static_cast<std::size_t>(p - 2)]);
+            }
+}
 
 void sort_strip(std::vector<int>& nodes, std::vector<float>& keys)
 {

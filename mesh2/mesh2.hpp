@@ -80,6 +80,9 @@ int strip_count(int nno, int krep);
 // entries p - 1 and p when key(p) <= key(p - 1) (which fixes the order of
 // equal keys), in O(m log m).
 void sort_strip(std::vector<int>& nodes, std::vector<float>& keys);
+// The exchange sort itself (quadratic): the definition sort_strip keeps to,
+// and its road for keys that are not all ordered (a NaN).
+void sort_strip_exchange(std::vector<int>& nodes, std::vector<float>& keys);
 
 // Renumbers all nodes in strips (krep 2: in the radius; otherwise in x or y)
 // and applies the numbering to ktri and the coordinates.

@@ -153,26 +153,13 @@ TEST(Mesh2, EqualKeysFollowTheExchangeSort)
     EXPECT_EQ(k(1, 4), 1);
 }
 
-// The exchange sort the strip order is defined by (quadratic): for pass
-// c = 1..m, for p = m down to c + 1, exchange when key(p) <= key(p - 1).
-void exchange_sort(std::vector<int>& nodes, std::vector<float>& keys)
-{
-    const int m = static_cast<int>(nodes.size());
-    for (int c = 1; c <= m; ++c)
-        for (int p = m; p >= c + 1; --p)
-            if (keys[static_cast<std::size_t>(p - 1)] <= keys[static_cast<std::size_t>(p - 2)]) {
-                std::swap(keys[static_cast<std::size_t>(p - 1)], keys[static_cast<std::size_t>(p - 2)]);
-                std::swap(nodes[static_cast<std::size_t>(p - 1)], nodes[static_cast<std::size_t>(p - 2)]);
-            }
-}
-
 void expect_as_exchange_sort(const std::vector<float>& keys, const std::string& what)
 {
     std::vector<int> nodes(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) nodes[i] = static_cast<int>(i);
     std::vector<int> want_nodes = nodes, got_nodes = nodes;
     std::vector<float> want_keys = keys, got_keys = keys;
-    exchange_sort(want_nodes, want_keys);
+    mesh2::sort_strip_exchange(want_nodes, want_keys);
     mesh2::sort_strip(got_nodes, got_keys);
     ASSERT_EQ(got_nodes, want_nodes) << what;
     for (std::size_t i = 0; i < keys.size(); ++i)  // bit for bit (-0 and +0 are equal keys)
