@@ -158,27 +158,20 @@ struct Strip {
     }
 };
 
-void BM_StripExchangeSort(benchmark::State& state)
+// The exchange sort the strip order is defined by, and the routine that
+// finds the same order fast.
+template <void (*Sort)(std::vector<int>&, std::vector<float>&)>
+void BM_Strip(benchmark::State& state)
 {
     const Strip s(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Strip t = s;
-        mesh2::sort_strip_exchange(t.nodes, t.keys);
+        Sort(t.nodes, t.keys);
         benchmark::DoNotOptimize(t.nodes.data());
     }
 }
-BENCHMARK(BM_StripExchangeSort)->Arg(140)->Arg(560)->Arg(2240)->Unit(benchmark::kMicrosecond);
-
-void BM_StripSort(benchmark::State& state)
-{
-    const Strip s(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        Strip t = s;
-        mesh2::sort_strip(t.nodes, t.keys);
-        benchmark::DoNotOptimize(t.nodes.data());
-    }
-}
-BENCHMARK(BM_StripSort)->Arg(140)->Arg(560)->Arg(2240)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Strip, mesh2::sort_strip_exchange)->Arg(140)->Arg(560)->Arg(2240)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Strip, mesh2::sort_strip)->Arg(140)->Arg(560)->Arg(2240)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();

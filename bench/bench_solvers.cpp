@@ -44,6 +44,16 @@ using namespace solver;
 
 namespace {
 
+// The store's pattern and the solution vectors of a loaded problem.
+void make_store(Run& r)
+{
+    r.mb = band(r.nel, 0, r.nno);
+    store_pattern(r.nel, 0, r.nno);
+    result.vv.resize(r.nno);
+    result.vvac.resize(r.nno);
+    result.vdr.resize(r.nno);
+}
+
 struct Problem {
     Run r;
     std::ostringstream sink;
@@ -70,11 +80,7 @@ struct Problem {
         bmater.matct(1) = 1;
         bmater.xmui(1) = 1.0f;
         tipoc.tipo(1) = "LIN";
-        r.mb = band(r.nel, 0, r.nno);
-        store_pattern(r.nel, 0, r.nno);
-        result.vv.resize(r.nno);
-        result.vvac.resize(r.nno);
-        result.vdr.resize(r.nno);
+        make_store(r);
     }
     void assemble()
     {
@@ -134,11 +140,7 @@ struct Wires {
         }
         bband.ior = 2;
         second_order(r);
-        r.mb = band(r.nel, 0, r.nno);
-        store_pattern(r.nel, 0, r.nno);
-        result.vv.resize(r.nno);
-        result.vvac.resize(r.nno);
-        result.vdr.resize(r.nno);
+        make_store(r);
     }
     void assemble()
     {
