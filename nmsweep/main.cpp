@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     std::string why;
     if (!read_sweep(file, s, why)) {
         std::cerr << "nmsweep: " << why << "\n";
-        return 2;
+        return 1;
     }
     if (out.empty()) out = fs::path(file).stem().string() + "-sweep";
     const std::vector<Point> pts = points(s);
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         }
         if (!prepare_point(out, i, s, pts[k], prog, why)) {
             std::cerr << "nmsweep: point " << i << " in " << point_dir(out, i) << ": " << why << "\n";
-            return 2;
+            return 1;
         }
         todo.push_back(i);
     }

@@ -91,6 +91,6 @@ check(p.returncode == 0 and f"{len(done)} done before" in p.stdout and len(rows(
 with open("bad.sweep", "w") as f:
     f.write("param gap = 1:3:0\n")
 p = sweep(["bad.sweep"])
-check(p.returncode == 2 and "bad.sweep:1:" in p.stderr, "a wrong sweep file: its line told (%s)" % p.stderr.strip())
+check(p.returncode == 1 and "bad.sweep:1:" in p.stderr, "a wrong sweep file: its line told (%s)" % p.stderr.strip())
 
 finish()
