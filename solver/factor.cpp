@@ -60,9 +60,7 @@ void serial_openmp()
 void start()
 {
     if (chol.started) return;
-    serial_openmp();
-    cholmod_start(&chol.c);
-    chol.c.print = 0;  // the run's console says what went wrong, CHOLMOD does not
+    cholmod_begin(chol.c);
     chol.started = true;
 }
 
@@ -130,6 +128,14 @@ void progress(int nno)
 }
 
 } // namespace
+
+void cholmod_begin(cholmod_common& c)
+{
+    static const bool serial = (serial_openmp(), true);
+    (void)serial;
+    cholmod_start(&c);
+    c.print = 0;  // the run's console says what went wrong, CHOLMOD does not
+}
 
 bool gauss_analyse(int nno)
 {

@@ -186,8 +186,7 @@ bool coarse_setup(int nno, int nequ, const int* ligpk, const int* kolpk, const d
     ucol = {};
     uval = {};
     if (!coarse.started) {
-        cholmod_start(&coarse.c);
-        coarse.c.print = 0;
+        cholmod_begin(coarse.c);
         coarse.started = true;
     }
     cholmod_sparse* ac = cholmod_allocate_sparse(static_cast<std::size_t>(nc), static_cast<std::size_t>(nc),

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct cholmod_common_struct;
+
 namespace solver {
 
 // Run options and problem scalars, held by the main routine.
@@ -130,6 +132,9 @@ void cofron(int nfron, int nno, int iaxe, int ikind, int iterm, int mb);
 void nulper(int irep);
 
 // ---- the direct solver (factor.cpp) ----
+// Starts a CHOLMOD workspace the way every solver of the run uses one: its
+// OpenMP regions on the calling thread, its own printing off.
+void cholmod_begin(cholmod_common_struct& c);
 // The elimination ordering and the factor's size for the store's pattern,
 // made once before the first pass; false when it cannot be made.
 bool gauss_analyse(int nno);
